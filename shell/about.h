@@ -1,0 +1,21 @@
+// The credits box of the game window's "KC" button.
+#pragma once
+
+#include <string>
+
+#include "shell/shell.h"
+
+namespace gobix {
+
+// The three credit lines, joined by carriage return and line feed.
+std::string texte_a_propos();
+
+inline constexpr int kBoutonOkEtInformation = 64;
+inline constexpr std::string_view kTitreAPropos = "Un petit jeu sympa";
+inline constexpr std::string_view kFichierAide = "DEMO.HLP";
+inline constexpr int kRubriqueAide = 1000;
+
+// Shows the credits; changes nothing in the game.
+void Command1_Click(WindowPort& fenetre);
+
+}  // namespace gobix

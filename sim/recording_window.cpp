@@ -1,0 +1,90 @@
+#include "sim/recording_window.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace gobix {
+
+namespace {
+// The intervals the game window's timers are created with.
+constexpr std::array<int, kTimerCount> kDesignIntervals = {100, 250, 200, 200, 5000};
+}  // namespace
+
+RecordingWindow::RecordingWindow() : intervals_(kDesignIntervals) {}
+
+void RecordingWindow::record(Recorded event) {
+    if (on_event) {
+        on_event(event);
+    }
+    if (recording) {
+        events.push_back(std::move(event));
+    }
+}
+
+void RecordingWindow::paint_picture(Picture p, int x, int y) {
+    if (on_paint) {
+        on_paint(p, x, y);
+    }
+    record({.kind = Recorded::Kind::paint, .pic = p, .x = x, .y = y});
+}
+
+void RecordingWindow::set_text(TextBox box, const std::string& text) {
+    box_text[static_cast<int>(box)] = text;
+    record({.kind = Recorded::Kind::text, .text = text, .box = box});
+}
+
+void RecordingWindow::enable(TextBox box) {
+    box_enabled[static_cast<int>(box)] = true;
+    record({.kind = Recorded::Kind::enable, .box = box});
+}
+
+int RecordingWindow::interval(Timer timer) const {
+    return intervals_[static_cast<int>(timer)];
+}
+
+void RecordingWindow::set_interval(Timer timer, int ms) {
+    intervals_[static_cast<int>(timer)] = ms;
+    record({.kind = Recorded::Kind::interval, .timer = timer, .ms = ms});
+    if (on_interval) {
+        on_interval(timer, ms);
+    }
+}
+
+int RecordingWindow::send_command(const std::string& text) {
+    record({.kind = Recorded::Kind::send, .text = text});
+    if (on_command) {
+        on_command(text);
+    }
+    return 0;
+}
+
+void RecordingWindow::beep() {
+    record({.kind = Recorded::Kind::beep});
+}
+
+std::string RecordingWindow::current_directory() const {
+    if (!directory.empty()) {
+        return directory;
+    }
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+}
+
+int RecordingWindow::message_box(const std::string& text, int code, const std::string& title,
+                                 const std::string& help_file, int help_topic) {
+    record({.kind = Recorded::Kind::msgbox,
+            .text = text,
+            .code = code,
+            .title = title,
+            .help = help_file,
+            .topic = help_topic});
+    constexpr int kOk = 1;
+    return kOk;
+}
+
+void RecordingWindow::close_and_end() {
+    closed = true;
+    record({.kind = Recorded::Kind::close});
+}
+
+}  // namespace gobix

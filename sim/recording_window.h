@@ -1,0 +1,66 @@
+// A game window without a display: it records every call the game makes, in order.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace gobix {
+
+struct Recorded {
+    enum class Kind { paint, send, beep, text, enable, interval, msgbox, close };
+    Kind kind;
+    Picture pic = Picture::Image_sol;  // paint
+    int x = 0, y = 0;                  // paint
+    std::string text{};                // send, text, msgbox
+    TextBox box = TextBox::Text1;      // text, enable
+    Timer timer = Timer::Timer1;       // interval
+    int ms = 0;                        // interval
+    int code = 0;                      // msgbox
+    std::string title{}, help{};       // msgbox
+    int topic = 0;                     // msgbox
+};
+
+class RecordingWindow : public WindowPort {
+  public:
+    RecordingWindow();
+
+    void paint_picture(Picture p, int x, int y) override;
+    void set_text(TextBox box, const std::string& text) override;
+    void enable(TextBox box) override;
+    int interval(Timer timer) const override;
+    void set_interval(Timer timer, int ms) override;
+    int send_command(const std::string& text) override;
+    void beep() override;
+    std::string current_directory() const override;
+    int message_box(const std::string& text, int code, const std::string& title,
+                    const std::string& help_file, int help_topic) override;
+    void close_and_end() override;
+
+    // Whether to keep the calls in `events`; a long run may only want the hooks.
+    bool recording = true;
+    std::vector<Recorded> events;
+
+    // The current directory that commands are built from; the process's own when empty.
+    std::string directory;
+
+    // What the boxes show and whether they are enabled, as a player would see them.
+    std::array<std::string, 2> box_text;
+    std::array<bool, 2> box_enabled{};
+    bool closed = false;
+
+    // Hooks for a surface, a clock or a sound player around the window.
+    std::function<void(Picture, int, int)> on_paint;
+    std::function<void(Timer, int)> on_interval;
+    std::function<void(const std::string&)> on_command;
+    std::function<void(const Recorded&)> on_event;
+
+  private:
+    void record(Recorded event);
+    std::array<int, kTimerCount> intervals_;
+};
+
+}  // namespace gobix
