@@ -1,0 +1,200 @@
+#include "shell/form1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "game/level.h"
+#include "heads/heads.h"
+#include "player/player.h"
+#include "shell/about.h"
+#include "shell/keys.h"
+#include "shell/sound_output.h"
+#include "shell/widgets.h"
+
+namespace gobix {
+
+namespace {
+
+constexpr std::array<int, kTimerCount> kDesignIntervals = {100, 250, 200, 200, 5000};
+constexpr QColor kBlue(0, 0, 255);
+constexpr QColor kRed(255, 0, 0);
+constexpr QColor kMagenta(255, 0, 255);
+constexpr QColor kYellow(255, 255, 0);
+constexpr QColor kPaleYellow(255, 255, 128);
+
+}  // namespace
+
+Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
+    : QDialog(parent), sound_(sound), surface_(blank_surface()) {
+    end_program = [] { std::_Exit(0); };
+    setWindowTitle(QStringLiteral("Kilto Club 1996"));
+    set_background(this, kBlue);
+    setGeometry(twips(1500, 1920, 7440, 4800));
+    setWindowState(Qt::WindowMaximized);
+    create_controls();
+    create_timers();
+    qApp->installEventFilter(this);
+
+    jeu_.record = record;
+    Form_Load(jeu_);
+    for (QTimer& t : timers_) {
+        t.start();
+    }
+}
+
+Form1::~Form1() {
+    qApp->removeEventFilter(this);
+}
+
+void Form1::create_controls() {
+    // In creation order; the hidden image controls are the tile set.
+    command1_ = new QPushButton(QStringLiteral("KC"), this);
+    command1_->setGeometry(twips(-30, 15, 405, 285));
+    command1_->setAutoDefault(false);
+    connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(*this); });
+
+    text3_ = make_score_box(this, twips(5640, 75, 1215, 360), font_sans(12, true), kRed);
+    text2_ = new QLineEdit(QStringLiteral("Text2"), this);
+    text2_->setGeometry(twips(9600, 6630, 150, 285));
+    text1_ = make_score_box(this, twips(8145, 600, 1230, 435), font_sans(18, true), kMagenta);
+    text1_->setAlignment(Qt::AlignCenter);
+    label2_ = make_label(this, twips(4560, 75, 975, 375), QStringLiteral("High S: "),
+                         font_sans(13.5, false), kPaleYellow, kRed, Qt::AlignHCenter);
+    label1_ = make_label(this, twips(7800, 75, 1695, 495), QStringLiteral("SCORE"),
+                         font_sans(18, true), kYellow, kRed, Qt::AlignHCenter);
+
+    // Tab order: Text1, Label1, Text2, Label2, Text3, Command1. Labels never take the focus.
+    setTabOrder(text1_, text2_);
+    setTabOrder(text2_, text3_);
+    setTabOrder(text3_, command1_);
+    text2_->setFocus();
+}
+
+void Form1::create_timers() {
+    constexpr std::array<void (*)(Jeu&), kTimerCount> handlers = {
+        Timer1_Timer, Timer2_Timer, Timer3_Timer, Timer4_Timer, Timer5_Timer};
+    for (int i = 0; i < kTimerCount; ++i) {
+        QTimer& t = timers_[i];
+        t.setTimerType(Qt::PreciseTimer);
+        t.setInterval(kDesignIntervals[i]);
+        connect(&t, &QTimer::timeout, this, [this, handler = handlers[i]] {
+            if (!paused_) {
+                handler(jeu_);
+            }
+        });
+    }
+}
+
+QLineEdit* Form1::text_box(int number) const {
+    switch (number) {
+        case 1:
+            return text1_;
+        case 2:
+            return text2_;
+        case 3:
+            return text3_;
+        default:
+            return nullptr;
+    }
+}
+
+void Form1::paint_picture(Picture p, int x, int y) {
+    paint_tile(surface_, tiles_.picture(p), x, y);
+    update(x, y, kTile, kTile);
+}
+
+void Form1::set_text(TextBox b, const std::string& text) {
+    box(b)->setText(QString::fromStdString(text));
+}
+
+void Form1::enable(TextBox b) {
+    box(b)->setEnabled(true);
+}
+
+int Form1::interval(Timer t) const {
+    return timers_[static_cast<int>(t)].interval();
+}
+
+void Form1::set_interval(Timer t, int ms) {
+    QTimer& timer = timers_[static_cast<int>(t)];
+    if (timer.isActive()) {
+        timer.start(ms);
+    } else {
+        timer.setInterval(ms);
+    }
+}
+
+int Form1::send_command(const std::string& text) {
+    return sound_.execute(text);
+}
+
+void Form1::beep() {
+    sound_.beep();
+}
+
+std::string Form1::current_directory() const {
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+}
+
+int Form1::message_box(const std::string& text, int /*code*/, const std::string& title,
+                       const std::string& /*help_file*/, int /*help_topic*/) {
+    // The help file is not supplied, so the box offers no help button.
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), shown, QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    paused_ = true;
+    box.exec();
+    paused_ = false;
+    constexpr int kOk = 1;
+    return kOk;
+}
+
+void Form1::close_and_end() {
+    hide();
+    end_program();
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        painter.drawImage(r, surface_, r);
+    }
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // Escape belongs to the game's key handler; it must not close the dialog by itself.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the game's handler sees every key press first, whichever of this window's
+    // controls has the focus, and the key then goes on to that control.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* first_receiver = QApplication::focusWidget();
+        const bool ours = widget == this || isAncestorOf(widget);
+        if (ours && (widget == first_receiver || (first_receiver == nullptr && widget == this))) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int shift = static_cast<int>(key->modifiers() >> 25) & 0x7;
+            Form_KeyDown(jeu_, virtual_key_code(key->key()), shift);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace gobix

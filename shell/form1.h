@@ -1,0 +1,80 @@
+// The game window: the board, the score boxes, the "KC" button and the five timers.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "game/game.h"
+#include "shell/shell.h"
+#include "shell/tiles.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace gobix {
+
+class SoundOutput;
+
+class Form1 : public QDialog, public WindowPort {
+    Q_OBJECT
+
+  public:
+    // A fresh game window whose high score starts at `record`; its load runs a new game.
+    Form1(nombre record, SoundOutput& sound, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The high score to carry into the next game window: the closed game's score counts too.
+    nombre record_to_keep() const { return std::max(jeu_.record, jeu_.score); }
+
+    Jeu& jeu() { return jeu_; }
+    const QImage& surface() const { return surface_; }
+    QTimer& timer(Timer t) { return timers_[static_cast<int>(t)]; }
+    QLineEdit* text_box(int number) const;
+    QPushButton* about_button() const { return command1_; }
+
+    // What Escape does after closing the window; ends the process unless a test replaces it.
+    std::function<void()> end_program;
+
+    void paint_picture(Picture p, int x, int y) override;
+    void set_text(TextBox box, const std::string& text) override;
+    void enable(TextBox box) override;
+    int interval(Timer timer) const override;
+    void set_interval(Timer timer, int ms) override;
+    int send_command(const std::string& text) override;
+    void beep() override;
+    std::string current_directory() const override;
+    int message_box(const std::string& text, int code, const std::string& title,
+                    const std::string& help_file, int help_topic) override;
+    void close_and_end() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void create_controls();
+    void create_timers();
+    QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
+
+    SoundOutput& sound_;
+    TileSet tiles_;
+    QImage surface_;
+    Jeu jeu_{*this};
+    std::array<QTimer, kTimerCount> timers_;
+    // While the About box is open no tick acts, so the game keeps its rhythm.
+    bool paused_ = false;
+
+    QPushButton* command1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+};
+
+}  // namespace gobix

@@ -1,0 +1,100 @@
+#include "shell/form2.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/form1.h"
+#include "shell/sound_output.h"
+#include "shell/tiles.h"
+#include "shell/widgets.h"
+
+namespace gobix {
+
+namespace {
+
+constexpr QColor kRed(255, 0, 0);
+constexpr QColor kYellow(255, 255, 0);
+constexpr QColor kMagenta(255, 0, 255);
+constexpr QColor kGreen(0, 255, 0);
+constexpr QColor kBlue(0, 0, 255);
+
+constexpr int kFaceStep = 4;    // pixels per tick
+constexpr int kFaceWrap = 640;  // past this the face starts again at the left edge
+constexpr int kFaceTop = 300;
+
+}  // namespace
+
+Form2::Form2(SoundOutput& sound, QWidget* parent) : QWidget(parent), sound_(sound) {
+    setWindowTitle(QStringLiteral("Kilto Club 1996"));
+    set_background(this, kRed);
+    setGeometry(twips(-15, 3255, 8895, 5025));
+    setWindowState(Qt::WindowMaximized);
+    create_controls();
+    timer1_.setTimerType(Qt::PreciseTimer);
+    timer1_.setInterval(200);
+    connect(&timer1_, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    Form_Load();
+    timer1_.start();
+}
+
+void Form2::create_controls() {
+    command1_ = new QPushButton(QStringLiteral("GO !"), this);
+    command1_->setGeometry(twips(210, 6375, 990, 420));
+    connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+    image1_ = new QLabel(this);
+    image1_->setGeometry(twips(225, 4005, 480, 480));
+    image1_->setPixmap(QPixmap::fromImage(load_picture(":/face.xpm")));
+
+    make_label(this, twips(6630, 885, 2325, 285), QStringLiteral("Sons : le Club"),
+               font_sans(14.25, false), kRed, kYellow);
+    make_label(this, twips(960, 870, 1965, 360), QStringLiteral("Images : le Club"),
+               font_sans(14.25, false), kRed, kYellow);
+    make_label(this, twips(2685, 2220, 4290, 1155), QStringLiteral("GOBIX"), font_sans(48, true),
+               kYellow, kMagenta);
+    make_label(this, twips(5610, 5685, 2760, 405), QStringLiteral("Programmé par :"),
+               font_sans(15.75, true), kRed, kGreen);
+    make_label(this, twips(945, 210, 8025, 615), QStringLiteral("Le Kilto-Club vous propose ...."),
+               font_sans(21.75, false), kYellow, kBlue);
+    make_label(this, twips(4710, 6150, 4710, 630), QStringLiteral("ÉQUIPE Gobix"),
+               font_sans(24, true), kRed, kBlue);
+    command1_->setFocus();
+}
+
+void Form2::send_title_music(const char* verb) {
+    std::error_code error;
+    sound_.execute(title_music_command(verb, std::filesystem::current_path(error).string()));
+}
+
+void Form2::Form_Load() {
+    send_title_music("play ");
+}
+
+void Form2::Timer1_Timer() {
+    image1_x_ += kFaceStep;
+    if (image1_x_ > kFaceWrap) {
+        image1_x_ = 0;
+    }
+    image1_->move(image1_x_, kFaceTop);
+}
+
+void Form2::Command1_Click() {
+    send_title_music("stop ");
+    timer1_.stop();
+    Form1 game(record_, sound_, this);
+    if (on_game_window) {
+        on_game_window(game);
+    }
+    game.exec();
+    record_ = game.record_to_keep();
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    send_title_music("stop ");
+    event->accept();
+}
+
+}  // namespace gobix

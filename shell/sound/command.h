@@ -1,0 +1,35 @@
+// The sound command texts the game sends, parsed into what to do with which file.
+//
+// A text is "<verb> <path>[ wait]": the verb is the first word, "wait" is a flag only when it is
+// the last word, and the path is everything in between. The path keeps inner spaces, so a
+// directory such as "/home/a b" still works, and its backslashes become slashes, since the game
+// builds paths as D + "\gobixone\name.wav".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace gobix {
+
+enum class SoundVerb { Play, Stop };
+
+struct SoundCommand {
+    SoundVerb verb = SoundVerb::Play;
+    std::string path;
+    bool wait = false;
+
+    bool operator==(const SoundCommand&) const = default;
+};
+
+struct CommandError {
+    std::string message;
+
+    bool operator==(const CommandError&) const = default;
+};
+
+using ParsedCommand = std::variant<SoundCommand, CommandError>;
+
+ParsedCommand parse_command(std::string_view text);
+
+}  // namespace gobix

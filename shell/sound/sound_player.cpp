@@ -1,0 +1,407 @@
+#include "shell/sound/sound_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <numbers>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/sound/alsa_messages.h"
+#include "shell/sound/command.h"
+#include "shell/sound/sound_file.h"
+
+namespace gobix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kFrequency = 44100;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kOutputChannels = 2;
+// 512 frames at 44.1 kHz is 11.6 ms: a sound starts within one buffer of the request.
+constexpr int kBufferFrames = 512;
+constexpr int kMixerChannels = 16;
+constexpr auto kPollInterval = 2ms;
+// A wait gives up this long after the sound should have ended, should the device stall.
+constexpr auto kWaitSlack = 2s;
+
+constexpr double kBeepHertz = 880.0;
+constexpr double kBeepSeconds = 0.060;
+constexpr double kBeepFadeSeconds = 0.005;
+constexpr double kBeepLevel = 0.35;
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicDeleter {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+// A decoded file: a chunk for a WAV, a music for a MIDI file.
+struct Clip {
+    ChunkPtr chunk;
+    MusicPtr music;
+};
+
+struct ChunkPlayback {
+    int channel = -1;
+    std::uint64_t generation = 0;
+    Clock::time_point ends_at;
+};
+
+std::string slashed(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+void write_to_stderr(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool is_readable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Sixty milliseconds of sine in the device's format (16-bit stereo), faded at both ends so that
+// it starts and stops without a click.
+std::vector<Sint16> make_beep_samples() {
+    const int frames = static_cast<int>(kBeepSeconds * kFrequency);
+    const int fade = static_cast<int>(kBeepFadeSeconds * kFrequency);
+    std::vector<Sint16> samples;
+    samples.reserve(static_cast<std::size_t>(frames) * kOutputChannels);
+    for (int i = 0; i < frames; ++i) {
+        const double envelope = std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade});
+        const double phase = 2.0 * std::numbers::pi * kBeepHertz * i / kFrequency;
+        const auto value = static_cast<Sint16>(kBeepLevel * envelope * 32767.0 * std::sin(phase));
+        samples.insert(samples.end(), kOutputChannels, value);
+    }
+    return samples;
+}
+
+Clock::duration length_of(const Mix_Chunk& chunk) {
+    constexpr int frame_bytes = kOutputChannels * sizeof(Sint16);
+    const auto frames = static_cast<std::int64_t>(chunk.alen / frame_bytes);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::microseconds(frames * 1'000'000 / kFrequency));
+}
+
+}  // namespace
+
+class SoundPlayer::Impl {
+  public:
+    explicit Impl(SoundPlayerOptions options) : options_(std::move(options)) {
+        if (!options_.report) {
+            options_.report = write_to_stderr;
+        }
+    }
+    ~Impl() { close_device(); }
+
+    int execute(std::string_view text) {
+        const auto parsed = parse_command(text);
+        std::unique_lock lock(mutex_);
+        if (const auto* error = std::get_if<CommandError>(&parsed)) {
+            report(error->message);
+            return kSoundBadCommand;
+        }
+        const auto& command = std::get<SoundCommand>(parsed);
+        if (!ensure_open()) {
+            return kSoundNoDevice;
+        }
+        if (command.verb == SoundVerb::Stop) {
+            stop(command.path);
+            return kSoundOk;
+        }
+        return play(command.path, command.wait, lock);
+    }
+
+    void beep() {
+        std::lock_guard lock(mutex_);
+        if (ensure_open()) {
+            start_chunk(beep_chunk_.get(), "the beep");
+        }
+    }
+
+    bool is_playing(std::string_view path) {
+        std::lock_guard lock(mutex_);
+        const auto found = clips_.find(slashed(path));
+        if (device_ != Device::Open || found == clips_.end()) {
+            return false;
+        }
+        const Clip& clip = found->second;
+        if (clip.chunk) {
+            return !channels_playing(clip.chunk.get()).empty();
+        }
+        return music_is_current(clip.music.get());
+    }
+
+  private:
+    enum class Device { Closed, Open, Failed };
+
+    // Lines are told once each: a sound the game asks for on every level must not flood stderr.
+    void report(const std::string& message) {
+        if (reported_.insert(message).second) {
+            options_.report("gobix: sound: " + message);
+        }
+    }
+
+    bool ensure_open() {
+        if (device_ == Device::Closed) {
+            device_ = open_device() ? Device::Open : Device::Failed;
+        }
+        return device_ == Device::Open;
+    }
+
+    bool open_device() {
+        // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "GOBIX");
+        // Refuse a WAV whose data is cut short instead of playing what is left of it.
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        // MIDI goes through FluidSynth only: without a sound font the music is silent rather than
+        // handed to another synthesiser with its own configuration files.
+        SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
+        silence_alsa_library_messages();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            report(std::string("no audio device: ") + SDL_GetError());
+            return false;
+        }
+        if (Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) !=
+            0) {
+            report(std::string("no audio device: ") + Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(kMixerChannels);
+        channel_generation_.assign(kMixerChannels, 0);
+        Mix_SetSoundFonts(options_.sound_font.c_str());
+        beep_samples_ = make_beep_samples();
+        beep_chunk_.reset(
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(beep_samples_.data()),
+                              static_cast<Uint32>(beep_samples_.size() * sizeof(Sint16))));
+        return true;
+    }
+
+    void close_device() {
+        if (device_ != Device::Open) {
+            return;
+        }
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        current_music_ = nullptr;
+        clips_.clear();
+        beep_chunk_.reset();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = Device::Closed;
+    }
+
+    int play(const std::string& path, bool wait, std::unique_lock<std::mutex>& lock) {
+        Clip* clip = nullptr;
+        if (const int result = load(path, clip); result != kSoundOk) {
+            return result;
+        }
+        if (clip->chunk) {
+            const auto playback = start_chunk(clip->chunk.get(), path);
+            if (!playback) {
+                return kSoundMixerFailed;
+            }
+            if (wait) {
+                wait_for_chunk(*playback, lock);
+            }
+            return kSoundOk;
+        }
+        if (Mix_PlayMusic(clip->music.get(), 0) != 0) {
+            report("cannot play " + path + ": " + Mix_GetError());
+            return kSoundMixerFailed;
+        }
+        current_music_ = clip->music.get();
+        const auto generation = ++music_generation_;
+        if (wait) {
+            wait_for_music(generation, lock);
+        }
+        return kSoundOk;
+    }
+
+    void stop(const std::string& path) {
+        const auto found = clips_.find(path);
+        if (found == clips_.end()) {
+            return;  // never loaded, so not playing
+        }
+        const Clip& clip = found->second;
+        if (clip.chunk) {
+            halt_channels_playing(clip.chunk.get());
+        } else if (music_is_current(clip.music.get())) {
+            Mix_HaltMusic();
+            ++music_generation_;
+        }
+    }
+
+    int load(const std::string& path, Clip*& clip) {
+        if (const auto found = clips_.find(path); found != clips_.end()) {
+            clip = &found->second;
+            return kSoundOk;
+        }
+        FileRead file = read_sound_file(path);
+        if (!file.error.empty()) {
+            report(file.error);
+            return kSoundUnreadableFile;
+        }
+        Clip decoded;
+        switch (detect_format(file.bytes)) {
+            case SoundFormat::Wave:
+                decoded.chunk.reset(Mix_LoadWAV_RW(to_rwops(file.bytes), 1));
+                if (!decoded.chunk) {
+                    report(path + " is not a playable WAV file: " + Mix_GetError());
+                    return kSoundBadFile;
+                }
+                break;
+            case SoundFormat::Midi:
+                if (!is_complete_midi(file.bytes)) {
+                    report(path + " is not a complete MIDI file");
+                    return kSoundBadFile;
+                }
+                if (!is_readable_file(options_.sound_font)) {
+                    report("no sound font at " + options_.sound_font + ", so the music is silent");
+                    return kSoundNoMusic;
+                }
+                decoded.music.reset(Mix_LoadMUSType_RW(to_rwops(file.bytes), MUS_MID, 1));
+                if (!decoded.music) {
+                    report("cannot play the music " + path + ": " + Mix_GetError());
+                    return kSoundNoMusic;
+                }
+                break;
+            case SoundFormat::Unknown:
+                report(path + " is neither a WAV nor a MIDI file");
+                return kSoundBadFile;
+        }
+        clip = &clips_.emplace(path, std::move(decoded)).first->second;
+        return kSoundOk;
+    }
+
+    static SDL_RWops* to_rwops(const Bytes& bytes) {
+        return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    }
+
+    // Starts the chunk from its beginning, cutting short any playback of it still going on.
+    std::optional<ChunkPlayback> start_chunk(Mix_Chunk* chunk, const std::string& name) {
+        halt_channels_playing(chunk);
+        int channel = Mix_PlayChannel(-1, chunk, 0);
+        if (channel < 0) {
+            // Every channel is busy: the oldest sound gives way to the new one.
+            const int oldest = Mix_GroupOldest(-1);
+            if (oldest >= 0) {
+                channel = Mix_PlayChannel(oldest, chunk, 0);
+            }
+        }
+        if (channel < 0) {
+            report("cannot play " + name + ": " + Mix_GetError());
+            return std::nullopt;
+        }
+        const auto generation = ++channel_generation_[channel];
+        return ChunkPlayback{channel, generation, Clock::now() + length_of(*chunk)};
+    }
+
+    std::vector<int> channels_playing(const Mix_Chunk* chunk) const {
+        std::vector<int> channels;
+        for (int c = 0; c < kMixerChannels; ++c) {
+            if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) {
+                channels.push_back(c);
+            }
+        }
+        return channels;
+    }
+
+    void halt_channels_playing(const Mix_Chunk* chunk) {
+        for (const int c : channels_playing(chunk)) {
+            Mix_HaltChannel(c);
+            ++channel_generation_[c];
+        }
+    }
+
+    bool music_is_current(const Mix_Music* music) const {
+        return music != nullptr && music == current_music_ && Mix_PlayingMusic();
+    }
+
+    // Returns when the chunk has been heard to its end, or at once when it was stopped or
+    // restarted meanwhile (its channel's generation moved on).
+    void wait_for_chunk(const ChunkPlayback& playback, std::unique_lock<std::mutex>& lock) {
+        const auto give_up = playback.ends_at + kWaitSlack;
+        const auto still_ours = [&] {
+            return channel_generation_[playback.channel] == playback.generation;
+        };
+        while (still_ours() && Mix_Playing(playback.channel) && Clock::now() < give_up) {
+            pause(kPollInterval, lock);
+        }
+        if (still_ours()) {
+            // The mixer is done once it has mixed the last buffer, which is still being heard.
+            const auto left = playback.ends_at - Clock::now();
+            if (left > Clock::duration::zero()) {
+                pause(left, lock);
+            }
+        }
+    }
+
+    void wait_for_music(std::uint64_t generation, std::unique_lock<std::mutex>& lock) {
+        while (music_generation_ == generation && Mix_PlayingMusic()) {
+            pause(kPollInterval, lock);
+        }
+    }
+
+    // Sleeps without the lock, so that another thread may stop the sound being waited for.
+    static void pause(Clock::duration how_long, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        std::this_thread::sleep_for(how_long);
+        lock.lock();
+    }
+
+    SoundPlayerOptions options_;
+    std::mutex mutex_;
+    Device device_ = Device::Closed;
+    std::unordered_map<std::string, Clip> clips_;
+    std::vector<std::uint64_t> channel_generation_;
+    Mix_Music* current_music_ = nullptr;
+    std::uint64_t music_generation_ = 0;
+    std::vector<Sint16> beep_samples_;
+    ChunkPtr beep_chunk_;
+    std::set<std::string> reported_;
+};
+
+SoundPlayer::SoundPlayer() : SoundPlayer(SoundPlayerOptions{}) {}
+SoundPlayer::SoundPlayer(SoundPlayerOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+SoundPlayer::~SoundPlayer() = default;
+
+int SoundPlayer::execute(std::string_view command) {
+    return impl_->execute(command);
+}
+void SoundPlayer::beep() {
+    impl_->beep();
+}
+bool SoundPlayer::is_playing(std::string_view path) {
+    return impl_->is_playing(path);
+}
+
+SoundPlayer& sound_player() {
+    static SoundPlayer player;
+    return player;
+}
+
+}  // namespace gobix

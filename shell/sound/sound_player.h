@@ -1,0 +1,60 @@
+// The game's sound: carries out the command texts that the game and title windows send
+// ("play <file>", "play <file> wait", "stop <file>") and sounds the beep.
+//
+// WAV files play on mixer channels, so several overlap; MIDI files play as music through
+// FluidSynth with a General MIDI sound font. The audio device is opened on first use. A failure
+// (no device, a missing or broken file, a bad command) returns a non-zero code at once and is
+// reported on standard error once per distinct cause; the game goes on without the sound.
+//
+// Only one player may have the audio device open at a time in a process: the game uses
+// sound_player(); tests make their own, one after the other.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gobix {
+
+// The codes execute() returns.
+enum SoundResult : int {
+    kSoundOk = 0,
+    kSoundBadCommand = 1,
+    kSoundNoDevice = 2,
+    kSoundUnreadableFile = 3,  // missing, not a regular file, empty or unreadable
+    kSoundBadFile = 4,         // not a WAV or MIDI file, or a truncated or corrupt one
+    kSoundNoMusic = 5,         // a MIDI file, but no synthesiser or sound font to play it
+    kSoundMixerFailed = 6,
+};
+
+struct SoundPlayerOptions {
+    std::string sound_font = "/usr/share/sounds/sf2/default-GM.sf2";
+    // Receives each complaint line ("gobix: sound: ...") once; by default it goes to stderr.
+    std::function<void(const std::string& line)> report;
+};
+
+class SoundPlayer {
+  public:
+    SoundPlayer();
+    explicit SoundPlayer(SoundPlayerOptions options);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // Carries out one command text; returns 0 on success and a SoundResult otherwise.
+    int execute(std::string_view command);
+    // A short tone (about 60 ms) made in memory and played through the same mixer.
+    void beep();
+    // Whether the file (named as in a command, either slash) is sounding right now.
+    bool is_playing(std::string_view path);
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide player, opened lazily on first use.
+SoundPlayer& sound_player();
+
+}  // namespace gobix

@@ -1,0 +1,19 @@
+// Where the windows send their sound commands and the beep.
+#pragma once
+
+#include <string_view>
+
+namespace gobix {
+
+class SoundOutput {
+  public:
+    virtual ~SoundOutput() = default;
+    // Carries out one command text; returns 0 on success.
+    virtual int execute(std::string_view command) = 0;
+    virtual void beep() = 0;
+};
+
+// The program's own loudspeaker: the process-wide SDL_mixer player.
+SoundOutput& speaker();
+
+}  // namespace gobix

@@ -1,0 +1,21 @@
+#include "shell/sound/sound_player.h"
+#include "shell/sound_output.h"
+
+namespace gobix {
+
+namespace {
+
+class Speaker : public SoundOutput {
+  public:
+    int execute(std::string_view command) override { return sound_player().execute(command); }
+    void beep() override { sound_player().beep(); }
+};
+
+}  // namespace
+
+SoundOutput& speaker() {
+    static Speaker instance;
+    return instance;
+}
+
+}  // namespace gobix

@@ -1,0 +1,34 @@
+// Small helpers that build the windows' controls from their design values.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace gobix {
+
+// A rectangle given in twips, 15 to the pixel.
+inline QRect twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+// The sans-serif face that stands in for the design's fonts.
+QFont font_sans(double points, bool bold);
+
+void set_background(QWidget* widget, const QColor& colour);
+
+// An opaque label with its text at the top of its box.
+QLabel* make_label(QWidget* parent, const QRect& geometry, const QString& text, const QFont& font,
+                   const QColor& background, const QColor& foreground,
+                   Qt::Alignment horizontal = Qt::AlignLeft);
+
+// A flat, borderless, read-only box that starts disabled and empty.
+QLineEdit* make_score_box(QWidget* parent, const QRect& geometry, const QFont& font,
+                          const QColor& foreground);
+
+}  // namespace gobix

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "game/level.h"
+#include "recording_sound.h"
+#include "shell/form1.h"
+#include "shell/tiles.h"
+
+namespace gobix::testing {
+namespace {
+
+QWidget* child(QWidget& parent, const QString& text) {
+    for (QWidget* w : parent.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text) {
+            return w;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w); button && button->text() == text) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+class GameWindow : public ::testing::Test {
+  protected:
+    GameWindow() : window(0, sound) {
+        window.end_program = [this] { ended = true; };
+    }
+    void show() {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QApplication::processEvents();
+    }
+    RecordingSound sound;
+    Form1 window;
+    bool ended = false;
+};
+
+TEST_F(GameWindow, HasItsCaptionBlueBackgroundAndIsShownMaximized) {
+    EXPECT_EQ(window.windowTitle(), "Kilto Club 1996");
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 255));
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(GameWindow, ControlsStandAtTheirDesignPlacesWithTheirLooks) {
+    struct Case {
+        QWidget* widget;
+        QRect geometry;
+        int points;
+        bool bold;
+        QColor background, foreground;
+        bool enabled;
+    };
+    const QColor blue(0, 0, 255), red(255, 0, 0);
+    const Case cases[] = {
+        {window.about_button(), {-2, 1, 27, 19}, -1, false, {}, {}, true},
+        {window.text_box(3), {376, 5, 81, 24}, 12, true, blue, red, false},
+        {window.text_box(2), {640, 442, 10, 19}, -1, false, {}, {}, true},
+        {window.text_box(1), {543, 40, 82, 29}, 18, true, blue, QColor(255, 0, 255), false},
+        {child(window, "High S: "), {304, 5, 65, 25}, 13, false, QColor(255, 255, 128), red, true},
+        {child(window, "SCORE"), {520, 5, 113, 33}, 18, true, QColor(255, 255, 0), red, true},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.widget, nullptr);
+        SCOPED_TRACE(k.widget->metaObject()->className());
+        EXPECT_EQ(k.widget->geometry(), k.geometry);
+        EXPECT_EQ(k.widget->isEnabled(), k.enabled);
+        if (k.points > 0) {
+            EXPECT_EQ(static_cast<int>(k.widget->font().pointSizeF()), k.points);
+            EXPECT_EQ(k.widget->font().bold(), k.bold);
+            EXPECT_EQ(k.widget->font().family(), "Liberation Sans");
+        }
+        if (k.background.isValid()) {
+            const bool box = qobject_cast<QLineEdit*>(k.widget) != nullptr;
+            const QPalette& p = k.widget->palette();
+            EXPECT_EQ(p.color(box ? QPalette::Base : QPalette::Window), k.background);
+            EXPECT_EQ(p.color(QPalette::Active, box ? QPalette::Text : QPalette::WindowText),
+                      k.foreground);
+        }
+    }
+    EXPECT_TRUE(window.text_box(1)->text().isEmpty());
+    EXPECT_TRUE(window.text_box(3)->text().isEmpty());
+    EXPECT_TRUE(window.text_box(1)->isReadOnly());
+    EXPECT_FALSE(window.text_box(1)->hasFrame());
+    EXPECT_EQ(window.text_box(2)->text(), "Text2");
+}
+
+TEST_F(GameWindow, TimersRunAtTheLoadsIntervalsPrecisely) {
+    const std::array<int, kTimerCount> expected = {100, 250, 200, 225, 5000};
+    for (int i = 0; i < kTimerCount; ++i) {
+        QTimer& t = window.timer(static_cast<Timer>(i));
+        EXPECT_EQ(t.interval(), expected[i]) << "Timer" << i + 1;
+        EXPECT_TRUE(t.isActive());
+        EXPECT_EQ(t.timerType(), Qt::PreciseTimer);
+    }
+}
+
+TEST_F(GameWindow, Text2HoldsTheFocusAndKeysReachTheGameFirstThenTheControl) {
+    show();
+    ASSERT_EQ(QApplication::focusWidget(), window.text_box(2));
+    bool game_saw_it_first = false;
+    QObject::connect(window.text_box(2), &QLineEdit::textChanged,
+                     [&] { game_saw_it_first = window.jeu().partie_lancee; });
+    QTest::keyClick(window.text_box(2), Qt::Key_Q);
+    EXPECT_TRUE(game_saw_it_first);
+    EXPECT_TRUE(window.text_box(2)->text().contains('q'));
+}
+
+TEST_F(GameWindow, ArrowsSteerWhicheverControlHasTheFocus) {
+    show();
+    QTest::keyClick(window.text_box(2), Qt::Key_Left);
+    EXPECT_EQ(window.jeu().dir_x, -1);
+    EXPECT_EQ(window.text_box(2)->cursorPosition(), 4);  // the key went on to the box
+    window.about_button()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window.about_button());
+    QTest::keyClick(window.about_button(), Qt::Key_Down);
+    EXPECT_EQ(window.jeu().dir_y, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window.jeu().dir_x, 1);
+}
+
+TEST_F(GameWindow, EnterAndSpaceInTheTextBoxDoNotPressTheAboutButton) {
+    show();
+    bool clicked = false;
+    QObject::connect(window.about_button(), &QPushButton::clicked, [&] { clicked = true; });
+    QTest::keyClick(window.text_box(2), Qt::Key_Return);
+    QTest::keyClick(window.text_box(2), Qt::Key_Space);
+    EXPECT_FALSE(clicked);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(GameWindow, EscapeClosesTheWindowAndEndsTheProgram) {
+    show();
+    QTest::keyClick(window.text_box(2), Qt::Key_Escape);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(GameWindow, TheBoardIsPaintedOnTheSurfaceAtLoad) {
+    const QImage& s = window.surface();
+    TileSet tiles;
+    const auto same_as = [&](Picture p, int c, int r) {
+        const QImage& tile = tiles.picture(p);
+        for (int y = 0; y < kTile; ++y) {
+            for (int x = 0; x < kTile; ++x) {
+                const QRgb want = tile.pixel(x, y);
+                if (qAlpha(want) != 0 && s.pixel(c * kTile + x, r * kTile + y) != want) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(same_as(Picture::Image_Mur, 1, 1));
+    EXPECT_TRUE(same_as(Picture::Image_gomme_bleue, 2, 2));
+    EXPECT_TRUE(same_as(Picture::image_gobix, 9, 2));
+    EXPECT_TRUE(same_as(Picture::Image_bonus1, 8, 10));
+    EXPECT_FALSE(same_as(Picture::Image_gomme_bleue, 9, 2));
+    // The three lives in the band above the maze.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.pixel(48 + 32 * i + 16, 16), tiles.picture(Picture::image_gobix).pixel(16, 16));
+    }
+    EXPECT_EQ(s.pixel(150, 16), qRgb(0, 0, 255));
+}
+
+TEST_F(GameWindow, TheAboutBoxShowsTheCreditsAndTheGameStandsStillMeanwhile) {
+    show();
+    window.jeu().gobix_x = 6;
+    window.jeu().gobix_y = 5;
+    window.jeu().dir_x = 1;
+    const Jeu before = window.jeu();
+    QString text, title;
+    bool has_ok = false;
+    QTimer::singleShot(700, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        has_ok = box->button(QMessageBox::Ok) != nullptr && box->buttons().size() == 1;
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(window.about_button(), Qt::LeftButton);
+    EXPECT_EQ(title, "Un petit jeu sympa");
+    EXPECT_EQ(text,
+              "         Programmé par :\n        ÉQUIPE Gobix\n Kilto-Club - Octobre 1996 - ");
+    EXPECT_TRUE(has_ok);
+    EXPECT_EQ(window.jeu().gobix_x, before.gobix_x);
+    EXPECT_EQ(window.jeu().tetes[0].x, before.tetes[0].x);
+    EXPECT_EQ(window.jeu().tetes[1].pas_y, before.tetes[1].pas_y);
+    EXPECT_TRUE(window.timer(Timer::Timer1).isActive());
+}
+
+}  // namespace
+}  // namespace gobix::testing

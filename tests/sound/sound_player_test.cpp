@@ -1,0 +1,375 @@
+// The player on SDL's disk audio driver, which runs in real time and writes what it plays to
+// SDL_DISKAUDIOFILE as raw 16-bit stereo samples at 44.1 kHz.
+#include "shell/sound/sound_player.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/sound/test_audio.h"
+
+namespace gobix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::arpeggio_midi;
+using test::sine_wav;
+using test::write_file;
+
+constexpr int kFramesPerSecond = 44100;
+
+template <typename F>
+double milliseconds_taken(F&& action) {
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void measured(const char* what, double ms) {
+    std::printf("[ measured ] %s: %.1f ms\n", what, ms);
+}
+
+class SoundPlayerTest : public ::testing::Test {
+  protected:
+    // The game's current directory, spaces and a non-ASCII letter included.
+    test::TempDir game_dir{"gobix sound \xC3\xA9 "};
+    test::TempDir output_dir{"gobix-disk-audio-"};
+    fs::path device_output = output_dir.path() / "device.raw";
+    std::vector<std::string> reported;
+    std::unique_ptr<SoundPlayer> player;
+
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "disk", 0);
+        ::setenv("SDL_DISKAUDIOFILE", device_output.c_str(), 1);
+        fs::create_directory(game_dir.path() / "gobixone");
+        open_player();
+    }
+
+    void open_player(std::string sound_font = "/usr/share/sounds/sf2/default-GM.sf2") {
+        SoundPlayerOptions options;
+        options.sound_font = std::move(sound_font);
+        options.report = [this](const std::string& line) { reported.push_back(line); };
+        player = std::make_unique<SoundPlayer>(std::move(options));
+    }
+
+    // Closing the device makes SDL flush and close its output file.
+    int peak_after_closing() {
+        player.reset();
+        return test::peak_of_raw_s16(device_output);
+    }
+
+    fs::path sound_file(const std::string& name) const {
+        return game_dir.path() / "gobixone" / name;
+    }
+
+    // The command as the game builds it: D + "\gobixone\" + name, then the tail.
+    std::string command(const std::string& verb, const std::string& name,
+                        const std::string& tail = " ") const {
+        return verb + " " + game_dir.path().string() + "\\gobixone\\" + name + tail;
+    }
+
+    bool playing(const std::string& name) { return player->is_playing(sound_file(name).string()); }
+};
+
+TEST_F(SoundPlayerTest, PlayReturnsAtOnceWhileTheSoundGoesOn) {
+    write_file(sound_file("long.wav"), sine_wav(2.0));
+    write_file(sound_file("bloop.wav"), sine_wav(2.0, 660));
+
+    // The first command also opens the device.
+    const double first =
+        milliseconds_taken([&] { EXPECT_EQ(player->execute(command("play", "long.wav")), 0); });
+    const double second =
+        milliseconds_taken([&] { EXPECT_EQ(player->execute(command("play", "bloop.wav")), 0); });
+    measured("first play, opening the device", first);
+    measured("play of a second file", second);
+    EXPECT_LT(first, 250.0);
+    EXPECT_LT(second, 100.0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(playing("long.wav"));
+    EXPECT_TRUE(playing("bloop.wav")) << "two sounds overlap on their own channels";
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(SoundPlayerTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
+    write_file(sound_file("short11.wav"), sine_wav(0.300));
+    ASSERT_EQ(player->execute(command("stop", "short11.wav", "")), 0);  // opens the device
+
+    for (int round = 0; round < 2; ++round) {  // decoded, then from the cache
+        int result = -1;
+        const double ms = milliseconds_taken(
+            [&] { result = player->execute(command("play", "short11.wav", " wait")); });
+        measured(round == 0 ? "wait on a 300 ms sound, first" : "wait on a 300 ms sound, cached",
+                 ms);
+        EXPECT_EQ(result, 0);
+        EXPECT_GE(ms, 290.0);
+        EXPECT_LT(ms, 1500.0);
+        EXPECT_FALSE(playing("short11.wav"));
+    }
+}
+
+TEST_F(SoundPlayerTest, StopCutsTheSoundShort) {
+    write_file(sound_file("short34.wav"), sine_wav(3.0));
+    ASSERT_EQ(player->execute(command("play", "short34.wav")), 0);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(playing("short34.wav"));
+
+    const double ms = milliseconds_taken(
+        [&] { EXPECT_EQ(player->execute(command("stop", "short34.wav", "")), 0); });
+    measured("stop", ms);
+    EXPECT_FALSE(playing("short34.wav"));
+    EXPECT_LT(ms, 100.0);
+}
+
+TEST_F(SoundPlayerTest, StopOfASoundNotPlayingSucceeds) {
+    write_file(sound_file("silly.wav"), sine_wav(0.05));
+    EXPECT_EQ(player->execute(command("stop", "silly.wav")), 0) << "never played";
+    ASSERT_EQ(player->execute(command("play", "silly.wav", " wait")), 0);
+    EXPECT_EQ(player->execute(command("stop", "silly.wav")), 0) << "played to its end";
+    EXPECT_EQ(player->execute(command("stop", "nowhere.wav")), 0) << "no such file";
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(SoundPlayerTest, PlayingASoundAgainStartsItOver) {
+    constexpr std::int16_t kLevel = 8000;
+    write_file(sound_file("short34.wav"), test::constant_wav(0.400, kLevel));
+    ASSERT_EQ(player->execute(command("play", "short34.wav")), 0);
+    std::this_thread::sleep_for(200ms);
+    // Restarted, it lasts its full 400 ms again rather than the 200 ms it had left...
+    const double ms =
+        milliseconds_taken([&] { player->execute(command("play", "short34.wav", " wait")); });
+    measured("wait on a restarted 400 ms sound", ms);
+    EXPECT_GE(ms, 390.0);
+    // ...and the first playback ended there: two copies at once would add up to twice the level.
+    EXPECT_LT(peak_after_closing(), kLevel * 3 / 2);
+}
+
+TEST_F(SoundPlayerTest, StopFromAnotherThreadEndsAWait) {
+    write_file(sound_file("Halleluj.wav"), sine_wav(3.0));
+    ASSERT_EQ(player->execute(command("stop", "Halleluj.wav")), 0);  // opens the device
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(200ms);
+        player->execute(command("stop", "Halleluj.wav"));
+    });
+    const double ms =
+        milliseconds_taken([&] { player->execute(command("play", "Halleluj.wav", " wait")); });
+    stopper.join();
+    measured("wait on a 3 s sound stopped after 200 ms", ms);
+    EXPECT_GE(ms, 190.0);
+    EXPECT_LT(ms, 1000.0);
+}
+
+TEST_F(SoundPlayerTest, MoreSoundsThanChannelsStillPlayTheNewest) {
+    constexpr int kSounds = 20;
+    for (int i = 0; i < kSounds; ++i) {
+        const auto name = "s" + std::to_string(i) + ".wav";
+        write_file(sound_file(name), sine_wav(2.0, 200.0 + 20 * i));
+        EXPECT_EQ(player->execute(command("play", name)), 0) << name;
+    }
+    EXPECT_TRUE(playing("s" + std::to_string(kSounds - 1) + ".wav"));
+    EXPECT_FALSE(playing("s0.wav")) << "the oldest gave way";
+}
+
+// A directory name full of shell syntax is only ever a name.
+TEST_F(SoundPlayerTest, ADirectoryNameRunsNothing) {
+    const std::string odd = "a b ;'\"$(touch pwned)`touch pwned2`|& \n\xC3\xA9";
+    const fs::path dir = game_dir.path() / odd;
+    fs::create_directories(dir / "gobixone");
+    write_file(dir / "gobixone" / "bloop.wav", sine_wav(0.05));
+    const std::string text = "play " + dir.string() + "\\gobixone\\bloop.wav wait";
+
+    EXPECT_EQ(player->execute(text), 0);
+    for (const char* marker : {"pwned", "pwned2"}) {
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_FALSE(fs::exists(game_dir.path() / marker));
+        EXPECT_FALSE(fs::exists(dir / marker));
+    }
+}
+
+struct BrokenFile {
+    const char* name;
+    std::string file;
+    int expected;
+};
+
+void PrintTo(const BrokenFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class BrokenFileTest : public SoundPlayerTest, public ::testing::WithParamInterface<BrokenFile> {
+  protected:
+    void make_broken_files() {
+        const auto wav = sine_wav(1.0);
+        const auto midi = arpeggio_midi();
+        write_file(sound_file("empty.wav"), {});
+        write_file(sound_file("truncated.wav"), test::Bytes(wav.begin(), wav.begin() + 2000));
+        write_file(sound_file("header-only.wav"), test::Bytes(wav.begin(), wav.begin() + 44));
+        test::Bytes garbage(4000);
+        for (std::size_t i = 0; i < garbage.size(); ++i) {
+            garbage[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        }
+        write_file(sound_file("garbage.wav"), garbage);
+        auto bad_format = wav;
+        bad_format[20] = 0x7F;  // an unknown sample encoding
+        write_file(sound_file("bad-format.wav"), bad_format);
+        write_file(sound_file("garbage.mid"), garbage);
+        write_file(sound_file("truncated.mid"), test::Bytes(midi.begin(), midi.end() - 10));
+        fs::create_directory(sound_file("folder.wav"));
+        ASSERT_EQ(::mkfifo(sound_file("fifo.wav").c_str(), 0600), 0);
+    }
+};
+
+TEST_P(BrokenFileTest, FailsAtOnceAndSaysSoOnce) {
+    make_broken_files();
+    ASSERT_EQ(player->execute(command("stop", "none.wav")), 0);  // opens the device
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int result = 0;
+        const double ms = milliseconds_taken(
+            [&] { result = player->execute(command("play", GetParam().file, " wait")); });
+        if (attempt == 0) {
+            measured(GetParam().name, ms);
+        }
+        EXPECT_EQ(result, GetParam().expected);
+        EXPECT_LT(ms, 100.0);
+    }
+    ASSERT_EQ(reported.size(), 1u) << "one line for the file, however often it is asked for";
+    EXPECT_EQ(reported[0].rfind("gobix: sound: ", 0), 0u) << reported[0];
+    EXPECT_NE(reported[0].find(GetParam().file), std::string::npos) << reported[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenFileTest,
+    ::testing::Values(BrokenFile{"missing", "missing.wav", kSoundUnreadableFile},
+                      BrokenFile{"empty", "empty.wav", kSoundUnreadableFile},
+                      BrokenFile{"folder", "folder.wav", kSoundUnreadableFile},
+                      BrokenFile{"fifo", "fifo.wav", kSoundUnreadableFile},
+                      BrokenFile{"truncated_wav", "truncated.wav", kSoundBadFile},
+                      BrokenFile{"header_only_wav", "header-only.wav", kSoundBadFile},
+                      BrokenFile{"garbage_wav", "garbage.wav", kSoundBadFile},
+                      BrokenFile{"unknown_wav_encoding", "bad-format.wav", kSoundBadFile},
+                      BrokenFile{"garbage_midi", "garbage.mid", kSoundBadFile},
+                      BrokenFile{"truncated_midi", "truncated.mid", kSoundBadFile}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundPlayerTest, BadCommandTextsFailAndAreToldOncePerCause) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(player->execute(""), kSoundBadCommand);
+        EXPECT_EQ(player->execute("open /tmp/a.wav"), kSoundBadCommand);
+        EXPECT_EQ(player->execute("play"), kSoundBadCommand);
+    }
+    EXPECT_EQ(reported.size(), 3u);
+}
+
+TEST_F(SoundPlayerTest, MidiPlaysThroughTheSoundFont) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));  // four notes of 250 ms
+    // The music goes on until the synthesiser's voices have died away: the piano's release
+    // adds about three seconds to the last note.
+    int result = -1;
+    const double ms = milliseconds_taken(
+        [&] { result = player->execute(command("play", "Excelsor.mid", " wait")); });
+    measured("wait on a 1 s MIDI tune, sound font loading included", ms);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(ms, 950.0);
+    EXPECT_LT(ms, 8000.0);
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    EXPECT_GT(peak_after_closing(), 1000);
+}
+
+TEST_F(SoundPlayerTest, StopEndsTheMusic) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(playing("Excelsor.mid"));
+    EXPECT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    EXPECT_FALSE(playing("Excelsor.mid"));
+}
+
+TEST_F(SoundPlayerTest, WithoutTheSoundFontTheMusicIsSilentButWavsPlay) {
+    open_player((output_dir.path() / "no-such-font.sf2").string());
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));
+    write_file(sound_file("bloop.wav"), sine_wav(0.1));
+
+    int result = 0;
+    const double ms =
+        milliseconds_taken([&] { result = player->execute(command("play", "Excelsor.mid")); });
+    measured("music without a sound font", ms);
+    EXPECT_EQ(result, kSoundNoMusic);
+    EXPECT_EQ(player->execute(command("play", "Excelsor.mid", " wait")), kSoundNoMusic);
+    EXPECT_LT(ms, 100.0);
+    EXPECT_EQ(reported.size(), 1u);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(peak_after_closing(), 0) << "nothing was heard";
+
+    open_player((output_dir.path() / "no-such-font.sf2").string());
+    EXPECT_EQ(player->execute(command("play", "bloop.wav", " wait")), 0);
+    EXPECT_GT(peak_after_closing(), 1000);
+}
+
+TEST_F(SoundPlayerTest, BeepIsASixtyMillisecondTone) {
+    player->beep();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(peak_after_closing(), 5000);
+    const auto span = test::sounding_span_of_raw_s16_stereo(device_output);
+    const double ms = 1000.0 * double(span.last - span.first + 1) / kFramesPerSecond;
+    measured("beep heard for", ms);
+    EXPECT_NEAR(ms, 60.0, 3.0);
+}
+
+TEST_F(SoundPlayerTest, LeavesTheProcessSignalHandlersAlone) {
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
+    ASSERT_EQ(player->execute(command("stop", "none.wav")), 0);  // opens the device
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+}
+
+// Without a device every command fails at once, and the cause is told once for the whole run.
+class NoAudioDeviceTest : public SoundPlayerTest {
+  protected:
+    void SetUp() override {
+        const char* driver = ::getenv("SDL_AUDIODRIVER");
+        saved_driver = driver ? driver : "";
+        ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        SoundPlayerTest::SetUp();
+    }
+    void TearDown() override {
+        player.reset();
+        ::setenv("SDL_AUDIODRIVER", saved_driver.c_str(), 1);
+    }
+    std::string saved_driver;
+};
+
+TEST_F(NoAudioDeviceTest, EveryCommandFailsAtOnceWithOneLine) {
+    write_file(sound_file("short11.wav"), sine_wav(0.5));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int result = 0;
+        const double ms = milliseconds_taken(
+            [&] { result = player->execute(command("play", "short11.wav", " wait")); });
+        if (attempt == 0) {
+            measured("play and wait without a device", ms);
+        }
+        EXPECT_EQ(result, kSoundNoDevice);
+        EXPECT_LT(ms, 100.0);
+        EXPECT_EQ(player->execute(command("stop", "short11.wav", "")), kSoundNoDevice);
+        player->beep();
+    }
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("no audio device"), std::string::npos) << reported[0];
+}
+
+}  // namespace
+}  // namespace gobix

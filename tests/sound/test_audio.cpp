@@ -1,0 +1,157 @@
+#include "tests/sound/test_audio.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+
+namespace gobix::test {
+namespace {
+
+void put_le(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void put_be(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void put_text(Bytes& out, const char* text) {
+    for (; *text; ++text) {
+        out.push_back(static_cast<std::uint8_t>(*text));
+    }
+}
+
+std::vector<std::int16_t> read_raw_s16(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto lo = static_cast<std::uint8_t>(raw[2 * i]);
+        const auto hi = static_cast<std::uint8_t>(raw[2 * i + 1]);
+        samples[i] = static_cast<std::int16_t>(lo | (hi << 8));
+    }
+    return samples;
+}
+
+Bytes wav_header(std::uint32_t frames, int rate) {
+    const std::uint32_t data_bytes = frames * 2;
+    Bytes out;
+    put_text(out, "RIFF");
+    put_le(out, 36 + data_bytes, 4);
+    put_text(out, "WAVE");
+    put_text(out, "fmt ");
+    put_le(out, 16, 4);
+    put_le(out, 1, 2);  // PCM
+    put_le(out, 1, 2);  // mono
+    put_le(out, static_cast<std::uint32_t>(rate), 4);
+    put_le(out, static_cast<std::uint32_t>(rate) * 2, 4);
+    put_le(out, 2, 2);   // bytes a frame
+    put_le(out, 16, 2);  // bits a sample
+    put_text(out, "data");
+    put_le(out, data_bytes, 4);
+    return out;
+}
+
+}  // namespace
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string name_template = "/tmp/" + prefix + "XXXXXX";
+    if (::mkdtemp(name_template.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed for " + name_template);
+    }
+    path_ = name_template;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Bytes sine_wav(double seconds, double hertz, int rate) {
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    Bytes out = wav_header(frames, rate);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double value = 0.5 * 32767.0 * std::sin(2.0 * std::numbers::pi * hertz * i / rate);
+        put_le(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value)), 2);
+    }
+    return out;
+}
+
+Bytes constant_wav(double seconds, std::int16_t level, int rate) {
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    Bytes out = wav_header(frames, rate);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        put_le(out, static_cast<std::uint16_t>(level), 2);
+    }
+    return out;
+}
+
+Bytes arpeggio_midi(int notes) {
+    constexpr std::uint8_t pitches[] = {60, 64, 67, 72};  // C, E, G, C
+    constexpr std::uint8_t eighth = 48;                   // ticks, at 96 a quarter note
+    Bytes track = {
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo: 500000 us a quarter note
+        0x00, 0xC0, 0x00,                          // program: acoustic grand piano
+    };
+    for (int i = 0; i < notes; ++i) {
+        const std::uint8_t pitch = pitches[i % 4];
+        track.insert(track.end(), {0x00, 0x90, pitch, 0x70, eighth, 0x80, pitch, 0x40});
+    }
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
+
+    Bytes out;
+    put_text(out, "MThd");
+    put_be(out, 6, 4);
+    put_be(out, 0, 2);   // format 0
+    put_be(out, 1, 2);   // one track
+    put_be(out, 96, 2);  // ticks a quarter note
+    put_text(out, "MTrk");
+    put_be(out, static_cast<std::uint32_t>(track.size()), 4);
+    out.insert(out.end(), track.begin(), track.end());
+    return out;
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+int peak_of_raw_s16(const std::filesystem::path& path) {
+    int peak = 0;
+    for (const std::int16_t s : read_raw_s16(path)) {
+        peak = std::max(peak, std::abs(int{s}));
+    }
+    return peak;
+}
+
+SoundingSpan sounding_span_of_raw_s16_stereo(const std::filesystem::path& path) {
+    const auto samples = read_raw_s16(path);
+    SoundingSpan span;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] != 0) {
+            const long frame = static_cast<long>(i / 2);
+            if (span.first < 0) {
+                span.first = frame;
+            }
+            span.last = frame;
+        }
+    }
+    return span;
+}
+
+}  // namespace gobix::test

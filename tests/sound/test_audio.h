@@ -1,0 +1,50 @@
+// Test material made on the spot: a temporary folder, WAV and MIDI files, and a reader for what
+// SDL's disk audio driver wrote.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gobix::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under /tmp whose name starts with `prefix`; removed with everything in it.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A 16-bit PCM mono WAV file holding a sine at half of full scale.
+Bytes sine_wav(double seconds, double hertz = 440.0, int rate = 22050);
+
+// A 16-bit PCM mono WAV file holding one constant sample value: copies that overlap add up
+// to a multiple of it, whatever their timing.
+Bytes constant_wav(double seconds, std::int16_t level, int rate = 22050);
+
+// A standard MIDI file (format 0) of `notes` eighth notes at 120 beats a minute, a rising
+// arpeggio on a piano: 0.25 s a note.
+Bytes arpeggio_midi(int notes = 4);
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+
+// The largest absolute sample in a file of raw signed 16-bit samples, as the disk driver writes.
+int peak_of_raw_s16(const std::filesystem::path& path);
+
+// The first and last sample frames (stereo) that are not silent; {-1, -1} when all are.
+struct SoundingSpan {
+    long first = -1;
+    long last = -1;
+};
+SoundingSpan sounding_span_of_raw_s16_stereo(const std::filesystem::path& path);
+
+}  // namespace gobix::test
