@@ -1,0 +1,71 @@
+#include "sim/replay/options.h"
+
+#include <charconv>
+
+namespace gobix::replay {
+
+namespace {
+
+template <typename Number>
+Number number_of(const std::string& option, const std::string& text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        throw UsageError(option + " expects a whole number, not '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options options;
+    std::optional<std::uint64_t> seed;
+    std::optional<Millis> until;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--random") {
+            seed = number_of<std::uint64_t>(arg, value());
+        } else if (arg == "--until") {
+            until = number_of<Millis>(arg, value());
+        } else if (arg == "--only") {
+            const std::string& list = value();
+            const auto kinds = EventKinds::parse(list);
+            if (!kinds) {
+                throw UsageError("--only: unknown event kind in '" + list + "'");
+            }
+            options.shown = *kinds;
+        } else if (arg == "--state") {
+            options.state = true;
+        } else if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--paint") {
+            options.paint = true;
+        } else if (arg == "--png") {
+            options.png = value();
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + arg);
+        } else if (options.script) {
+            throw UsageError("one script only");
+        } else {
+            options.script = arg;
+        }
+    }
+    if (options.script && (seed || until)) {
+        throw UsageError("a script or --random, not both");
+    }
+    if (!options.script && !(seed && until)) {
+        throw UsageError("give a script, or --random SEED with --until MS");
+    }
+    options.seed = seed.value_or(0);
+    options.until = until.value_or(0);
+    return options;
+}
+
+}  // namespace gobix::replay

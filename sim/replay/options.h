@@ -1,0 +1,41 @@
+// The command line of gobix-replay.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/replay/event_kinds.h"
+#include "sim/replay/script.h"
+
+namespace gobix::replay {
+
+inline constexpr const char* kUsage =
+    "usage: gobix-replay SCRIPT [options]\n"
+    "       gobix-replay --random SEED --until MS [options]\n"
+    "options: --only KIND,KIND|none  --state  --check  --paint  --png FILE\n"
+    "kinds: paint send beep text enable interval tick key msgbox close\n";
+
+struct Options {
+    std::optional<std::string> script;  // a script file, or else random play:
+    std::uint64_t seed = 0;
+    Millis until = 0;
+    EventKinds shown = EventKinds::all();
+    bool state = false;
+    bool check = false;
+    bool paint = false;
+    std::optional<std::string> png;
+
+    bool paints() const { return paint || png.has_value(); }
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+Options parse_options(const std::vector<std::string>& args);
+
+}  // namespace gobix::replay

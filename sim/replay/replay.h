@@ -1,0 +1,71 @@
+// The game window on a virtual clock: the real handlers, driven by a script's inputs and the
+// five timers, with what the game does written as JSON Lines.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/game.h"
+#include "sim/recording_window.h"
+#include "sim/replay/clock.h"
+#include "sim/replay/event_kinds.h"
+#include "sim/replay/json_lines.h"
+#include "sim/replay/rules.h"
+#include "sim/replay/script.h"
+#include "sim/replay/sound_length.h"
+
+namespace gobix::replay {
+
+struct Settings {
+    EventKinds shown = EventKinds::all();
+    bool check = false;  // test the game's rules after every handler
+    bool state = false;  // end with a state event
+    // Receives every paint, for a surface; none when nothing is painted.
+    std::function<void(Picture, int, int)> paint;
+    // The folder of the sounds whose length blocking commands wait.
+    std::filesystem::path sounds = "gobixone";
+    // The current directory that commands are built from; the process's own when empty.
+    std::string directory;
+};
+
+enum class Outcome { ended, closed, violation };
+
+class Replay {
+  public:
+    Replay(Script script, Settings settings, JsonLines& out);
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    // The window's load at time 0, then the timers start.
+    void load();
+    // Inputs and timers until the end time, the game's close or a broken rule.
+    Outcome play();
+    Outcome run() {
+        load();
+        return play();
+    }
+
+    Jeu& jeu() { return jeu_; }
+    const VirtualClock& clock() const { return clock_; }
+
+  private:
+    void print(const Recorded& event);
+    void command_sent(const std::string& text);
+    void run_input(const Input& input);
+    void fire(Timer timer);
+    bool after_handler();  // false when a rule broke
+    Outcome finish(Outcome outcome);
+
+    Script script_;
+    Settings settings_;
+    JsonLines& out_;
+    RecordingWindow window_;
+    Jeu jeu_{window_};
+    VirtualClock clock_;
+    SoundLengths lengths_;
+    RuleChecker rules_;
+    bool loaded_ = false;
+};
+
+}  // namespace gobix::replay

@@ -1,0 +1,115 @@
+#include "sim/replay/script.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace gobix::replay {
+
+namespace {
+
+constexpr Millis kLatestTime = Millis{1} << 52;  // far beyond any replay, and no overflow
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+std::optional<std::int64_t> whole_number(std::string_view word) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct LineReader {
+    Script script;
+    std::optional<Millis> previous;
+    bool ended = false;
+
+    void read(int number, std::string_view line) {
+        line = line.substr(0, line.find('#'));
+        const std::vector<std::string_view> words = words_of(line);
+        if (words.empty()) {
+            return;
+        }
+        if (ended) {
+            throw ScriptError(number, "nothing may follow the end line");
+        }
+        const std::optional<Millis> t = whole_number(words[0]);
+        if (!t || *t > kLatestTime) {
+            throw ScriptError(
+                number, "expected a time in milliseconds, found '" + std::string(words[0]) + "'");
+        }
+        if (previous && *t < *previous) {
+            throw ScriptError(number, "time " + std::to_string(*t) + " goes back before " +
+                                          std::to_string(*previous));
+        }
+        previous = t;
+        if (words.size() < 2) {
+            throw ScriptError(number, "expected key, click or end after the time");
+        }
+        const std::string_view what = words[1];
+        if (what == "end") {
+            expect_count(number, words, 2);
+            script.end = *t;
+            ended = true;
+        } else if (what == "key") {
+            expect_count(number, words, 3);
+            const std::optional<std::int64_t> code = whole_number(words[2]);
+            if (!code || *code > 255) {
+                throw ScriptError(number, "expected a key code from 0 to 255, found '" +
+                                              std::string(words[2]) + "'");
+            }
+            add({*t, Input::Kind::key, static_cast<int>(*code)});
+        } else if (what == "click") {
+            expect_count(number, words, 3);
+            if (words[2] != "Command1") {
+                throw ScriptError(number, "no button named '" + std::string(words[2]) + "'");
+            }
+            add({*t, Input::Kind::click, 0});
+        } else {
+            throw ScriptError(number, "unknown input '" + std::string(what) + "'");
+        }
+    }
+
+    static void expect_count(int number, const std::vector<std::string_view>& words,
+                             std::size_t count) {
+        if (words.size() != count) {
+            throw ScriptError(number, words.size() < count ? "too few words" : "too many words");
+        }
+    }
+
+    void add(Input input) {
+        script.inputs.push_back(input);
+        script.end = input.t;
+    }
+};
+
+}  // namespace
+
+Script parse_script(std::istream& in) {
+    LineReader reader;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        reader.read(number, line);
+    }
+    return reader.script;
+}
+
+}  // namespace gobix::replay

@@ -1,0 +1,44 @@
+// The inputs of a replay: key presses and About-button clicks at whole milliseconds, and the end
+// time, read from a script file.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gobix::replay {
+
+using Millis = std::int64_t;
+
+struct Input {
+    enum class Kind { key, click };
+    Millis t = 0;
+    Kind kind = Kind::key;
+    int code = 0;  // key: the virtual-key code
+    bool operator==(const Input&) const = default;
+};
+
+struct Script {
+    std::vector<Input> inputs;
+    // Nothing starts later than this.
+    Millis end = 0;
+};
+
+// A line the script reader refuses, with its number counted from 1.
+class ScriptError : public std::runtime_error {
+  public:
+    ScriptError(int line, const std::string& message)
+        : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+    int line() const { return line_; }
+
+  private:
+    int line_;
+};
+
+// Reads "MS key CODE", "MS click Command1" and a final "MS end"; '#' starts a comment and blank
+// lines are skipped. Without an end line the end time is the last input's.
+Script parse_script(std::istream& in);
+
+}  // namespace gobix::replay

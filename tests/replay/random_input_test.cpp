@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "player/player.h"
+#include "sim/replay/random_input.h"
+
+namespace gobix::replay {
+namespace {
+
+TEST(RandomInput, IsTheSameForTheSameSeedOnEveryMachine) {
+    const Script a = random_script(1, 600000);
+    EXPECT_EQ(a.inputs, random_script(1, 600000).inputs);
+    EXPECT_NE(a.inputs, random_script(2, 600000).inputs);
+    // Pinned: std::mt19937_64's output is fixed, and so is the arithmetic on it.
+    ASSERT_GE(a.inputs.size(), 3u);
+    const std::vector<Input> first(a.inputs.begin(), a.inputs.begin() + 3);
+    const std::vector<Input> expected = {
+        {1508, Input::Kind::key, 39}, {2198, Input::Kind::key, 39}, {2735, Input::Kind::key, 38}};
+    EXPECT_EQ(first, expected);
+}
+
+TEST(RandomInput, MostlyArrowsAtGapsUpToTwoSecondsAndNeverEscape) {
+    const Script s = random_script(42, 3600000);
+    EXPECT_EQ(s.end, 3600000);
+    std::map<std::string, int> counts;
+    Millis previous = 0;
+    Millis longest = 0;
+    for (const Input& input : s.inputs) {
+        ASSERT_EQ(input.kind, Input::Kind::key);
+        ASSERT_GE(input.t - previous, 0);
+        longest = std::max(longest, input.t - previous);
+        previous = input.t;
+        ASSERT_LE(input.t, s.end);
+        ASSERT_NE(input.code, kToucheEchap);
+        if (input.code >= kToucheGauche && input.code <= kToucheBas) {
+            ++counts["arrow"];
+        } else if (input.code == kToucheEspace) {
+            ++counts["space"];
+        } else {
+            ASSERT_GE(input.code, 'A');
+            ASSERT_LE(input.code, 'Z');
+            ++counts["letter"];
+        }
+    }
+    EXPECT_LE(longest, kLongestGap);
+    EXPECT_GT(longest, kLongestGap - 20);
+    const int all = static_cast<int>(s.inputs.size());
+    EXPECT_GT(all, 3000);  // about one a second
+    EXPECT_LT(all, 4300);
+    EXPECT_GT(counts["arrow"], all * 3 / 4);
+    EXPECT_GT(counts["space"], 0);
+    EXPECT_GT(counts["letter"], 0);
+}
+
+}  // namespace
+}  // namespace gobix::replay

@@ -1,0 +1,88 @@
+#include "replay_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace gobix::replay::testing {
+
+namespace {
+
+void put(std::ostream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+}  // namespace
+
+void write_wav(const std::filesystem::path& file, std::uint32_t byte_rate,
+               std::uint32_t data_bytes) {
+    std::ofstream out(file, std::ios::binary);
+    const std::uint32_t padded = data_bytes + (data_bytes & 1);
+    out << "RIFF";
+    put(out, 4 + 24 + 14 + 8 + padded, 4);
+    out << "WAVEfmt ";
+    put(out, 16, 4);
+    put(out, 1, 2);  // PCM
+    put(out, 1, 2);  // mono
+    put(out, byte_rate, 4);
+    put(out, byte_rate, 4);
+    put(out, 1, 2);
+    put(out, 8, 2);
+    out << "LIST";
+    put(out, 5, 4);
+    out.write("INFOx\0", 6);
+    out << "data";
+    put(out, data_bytes, 4);
+    out << std::string(padded, '\0');
+}
+
+SoundFolder::SoundFolder() {
+    static std::atomic<int> count = 0;
+    path = std::filesystem::path(::testing::TempDir()) /
+           ("gobix-replay-" + std::to_string(getpid()) + "-" + std::to_string(count++));
+    std::filesystem::create_directories(path);
+    // 8000 bytes a second and 7 bytes over, which the length rounds away.
+    write_wav(path / "short11.wav", 8000, kShort11 * 8 + 7);
+    write_wav(path / "silly.wav", 8000, kSilly * 8 + 7);
+    write_wav(path / "Halleluj.wav", 8000, kHalleluj * 8 + 7);
+}
+
+Run replay(const std::string& script, Settings settings) {
+    std::istringstream in(script);
+    settings.directory = D;
+    const SoundFolder sounds;
+    settings.sounds = sounds.path;
+    std::string text;
+    Outcome outcome;
+    {
+        JsonLines out([&text](std::string_view piece) { text += piece; });
+        Replay game(parse_script(in), std::move(settings), out);
+        outcome = game.run();
+    }
+    Run run{{}, outcome};
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::vector<std::string> lines_from(const Run& run, const std::string& from, std::size_t count) {
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        if (run.lines[i].find(from) != std::string::npos) {
+            const std::size_t end = std::min(run.lines.size(), i + count);
+            return {run.lines.begin() + static_cast<std::ptrdiff_t>(i),
+                    run.lines.begin() + static_cast<std::ptrdiff_t>(end)};
+        }
+    }
+    throw std::runtime_error("no line contains " + from);
+}
+
+}  // namespace gobix::replay::testing

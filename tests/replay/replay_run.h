@@ -1,0 +1,41 @@
+// Runs a replay in this process and keeps its output lines; writes WAV files of known lengths.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/replay/replay.h"
+
+namespace gobix::replay::testing {
+
+inline const std::string D = "/home/joueur/gobix";
+
+// A WAV file of `data_bytes` bytes at `byte_rate`, with a chunk of odd size before its data.
+void write_wav(const std::filesystem::path& file, std::uint32_t byte_rate,
+               std::uint32_t data_bytes);
+
+// A fresh folder with the game's three waited sounds, short11 1500 ms, silly 2000 ms and
+// Halleluj 3000 ms; removed with this object.
+struct SoundFolder {
+    SoundFolder();
+    ~SoundFolder() { std::filesystem::remove_all(path); }
+    SoundFolder(const SoundFolder&) = delete;
+    SoundFolder& operator=(const SoundFolder&) = delete;
+    std::filesystem::path path;
+};
+
+inline constexpr Millis kShort11 = 1500, kSilly = 2000, kHalleluj = 3000;
+
+struct Run {
+    std::vector<std::string> lines;
+    Outcome outcome;
+};
+
+// The script's text replayed with commands built from D and the sounds of a SoundFolder.
+Run replay(const std::string& script, Settings settings = {});
+
+// The lines from the first one containing `from` on, `count` of them.
+std::vector<std::string> lines_from(const Run& run, const std::string& from, std::size_t count);
+
+}  // namespace gobix::replay::testing

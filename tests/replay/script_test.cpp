@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sim/replay/script.h"
+
+namespace gobix::replay {
+namespace {
+
+Script parse(const std::string& text) {
+    std::istringstream in(text);
+    return parse_script(in);
+}
+
+TEST(Script, ReadsKeysClicksCommentsAndTheEnd) {
+    const Script s = parse(
+        "# a capture\n"
+        "\n"
+        "  100 key 37   # left\n"
+        "100\tkey 38\r\n"
+        "2500 click Command1\n"
+        "9000 end\n"
+        "   # nothing after the end but comments\n");
+    const std::vector<Input> expected = {
+        {100, Input::Kind::key, 37}, {100, Input::Kind::key, 38}, {2500, Input::Kind::click, 0}};
+    EXPECT_EQ(s.inputs, expected);
+    EXPECT_EQ(s.end, 9000);
+}
+
+TEST(Script, WithoutAnEndLineEndsAtTheLastInput) {
+    EXPECT_EQ(parse("10 key 40\n700 key 39\n").end, 700);
+    EXPECT_EQ(parse("# nothing\n").end, 0);
+    EXPECT_EQ(parse("300 end\n").end, 300);
+}
+
+struct Malformed {
+    const char* text;
+    int line;
+    const char* says;
+};
+
+class ScriptRefuses : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(ScriptRefuses, NamingTheLine) {
+    const Malformed& m = GetParam();
+    try {
+        parse(m.text);
+        FAIL() << "accepted: " << m.text;
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line(), m.line);
+        EXPECT_NE(std::string(error.what()).find(m.says), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(m.line) + ": ", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ScriptRefuses,
+                         ::testing::Values(Malformed{"100 key 37\n50 key 38\n", 2, "goes back"},
+                                           Malformed{"# c\n\nabc key 37\n", 3, "time"},
+                                           Malformed{"-5 key 37\n", 1, "time"},
+                                           Malformed{"12.5 key 37\n", 1, "time"},
+                                           Malformed{"100 key\n", 1, "too few"},
+                                           Malformed{"100 key 37 38\n", 1, "too many"},
+                                           Malformed{"100 key 300\n", 1, "key code"},
+                                           Malformed{"100 key x\n", 1, "key code"},
+                                           Malformed{"100 click Command2\n", 1, "Command2"},
+                                           Malformed{"100 jump\n", 1, "unknown input"},
+                                           Malformed{"100\n", 1, "expected key"},
+                                           Malformed{"100 end now\n", 1, "too many"},
+                                           Malformed{"100 end\n200 key 37\n", 2, "follow the end"},
+                                           Malformed{"100 end\n200 end\n", 2, "follow the end"},
+                                           Malformed{"100 key 37\n50 end\n", 2, "goes back"}));
+
+}  // namespace
+}  // namespace gobix::replay
