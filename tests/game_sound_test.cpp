@@ -1,15 +1,15 @@
 // The real game window on SDL's disk audio driver, with the sounds of the build's gobixone/.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
