@@ -1,8 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` plays, `make test` builds and passes the tests.
-PRESET ?= default
-BUILD  := build
+BUILD := build
 
-.PHONY: all deps build run test bench check format clean
+.PHONY: all deps build run test test-sanitize bench check format clean
 
 all: build
 
@@ -10,14 +9,27 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake --preset $(PRESET) >/dev/null
-	cmake --build --preset $(PRESET) -j $$(nproc)
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $$(nproc)
 
 run: build
 	cd $(BUILD) && ./gobix
 
 test: build
-	ctest --preset $(PRESET)
+	ctest --preset default
+
+# The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $$(nproc)
+	ctest --preset sanitize
+
+bench: build
+	bench/run-all $(BUILD)
+
+# clang-tidy over the project's own sources, with the checked-in configuration.
+check: build
+	scripts/check $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -59,7 +59,7 @@ class Grille {
         }
         return static_cast<std::size_t>((ligne - 1) * kColonnes + (colonne - 1));
     }
-    std::array<int16, kLignes * kColonnes> cells_{};
+    std::array<int16, static_cast<std::size_t>(kLignes) * kColonnes> cells_{};
 };
 
 // One head's variables; the game's tete1_…, tete2_… and tete3_… are tetes[0], [1] and [2].

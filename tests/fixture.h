@@ -43,7 +43,7 @@ struct Partie {
             if (e.kind == Recorded::Kind::send) {
                 out.push_back(e.text);
             } else if (e.kind == Recorded::Kind::beep) {
-                out.push_back("<beep>");
+                out.emplace_back("<beep>");
             }
         }
         return out;
