@@ -11,6 +11,7 @@
 #include "game/level.h"
 #include "recording_sound.h"
 #include "shell/form1.h"
+#include "shell/identity.h"
 #include "shell/tiles.h"
 
 namespace gobix::testing {
@@ -197,6 +198,43 @@ TEST_F(GameWindow, TheAboutBoxShowsTheCreditsAndTheGameStandsStillMeanwhile) {
     EXPECT_EQ(window.jeu().tetes[0].x, before.tetes[0].x);
     EXPECT_EQ(window.jeu().tetes[1].pas_y, before.tetes[1].pas_y);
     EXPECT_TRUE(window.timer(Timer::Timer1).isActive());
+}
+
+}  // namespace
+}  // namespace gobix::testing
+
+namespace gobix::testing {
+namespace {
+
+TEST(Identity, TellsQtTheProgramsNameVersionAndIcon) {
+    identify_application();
+    EXPECT_EQ(QApplication::applicationName(), "GOBIX_KT2");
+    EXPECT_EQ(QApplication::applicationVersion(), "1.00");
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+}
+
+// Run with QT_SCALE_FACTOR=2 (see tests/CMakeLists.txt): every board pixel becomes a sharp 2 x 2
+// block on screen.
+TEST(HighDensity, TheBoardScalesWithTheScreenWithoutSmoothing) {
+    RecordingSound sound;
+    Form1 window(0, sound);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (window.devicePixelRatio() != 2) {
+        GTEST_SKIP() << "needs a device pixel ratio of 2, not " << window.devicePixelRatio();
+    }
+    const QImage shown = window.grab(QRect(0, 0, 640, 448)).toImage();
+    ASSERT_EQ(shown.size(), QSize(1280, 896));
+    const QImage& board = window.surface();
+    for (int y = 32; y < 64; ++y) {  // the wall at the top-left cell, where colours change often
+        for (int x = 32; x < 96; ++x) {
+            const QRgb want = board.pixel(x, y);
+            ASSERT_EQ(shown.pixel(2 * x, 2 * y), want);
+            ASSERT_EQ(shown.pixel(2 * x + 1, 2 * y + 1), want);
+        }
+    }
 }
 
 }  // namespace
