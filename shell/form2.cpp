@@ -51,7 +51,7 @@ void Form2::create_controls() {
 
     make_label(this, twips(6630, 885, 2325, 285), QStringLiteral("Sons : le Club"),
                font_sans(14.25, false), kRed, kYellow);
-    make_label(this, twips(960, 870, 1965, 360), QStringLiteral("Images : le Club"),
+    make_label(this, twips(960, 870, 1965, 360), QStringLiteral("Décor : le Club"),
                font_sans(14.25, false), kRed, kYellow);
     make_label(this, twips(2685, 2220, 4290, 1155), QStringLiteral("GOBIX"), font_sans(48, true),
                kYellow, kMagenta);
