@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "shell/form2.h"
 #include "shell/identity.h"
@@ -20,15 +22,36 @@ bool display_named() {
 
 QtMessageHandler qt_default_handler = nullptr;
 
+// What Qt says while the application starts, held back until it is known whether a display was
+// reached: if not, Qt's several lines about platform plugins become one line naming the cause.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage> held_messages;
+
 // A display that cannot be reached makes Qt give up with a fatal message while the application
 // starts: say so in one line and end with status 1 rather than dump core.
 void on_qt_start_message(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "gobix: no display: %s\n", message.toLocal8Bit().constData());
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        held_messages.push_back({type, context.category ? context.category : "", message});
+        return;
     }
-    qt_default_handler(type, context, message);
+    const QString cause =
+        held_messages.empty() ? message.section(QLatin1Char('\n'), 0, 0) : held_messages[0].text;
+    std::fprintf(stderr, "gobix: no display: %s\n", cause.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+// The application started after all: what Qt said meanwhile is told as usual.
+void release_held_messages() {
+    for (const HeldMessage& held : held_messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
+        qt_default_handler(held.type, context, held.text);
+    }
+    held_messages.clear();
 }
 
 }  // namespace
@@ -41,6 +64,7 @@ int main(int argc, char* argv[]) {
     qt_default_handler = qInstallMessageHandler(on_qt_start_message);
     QApplication app(argc, argv);
     qInstallMessageHandler(qt_default_handler);
+    release_held_messages();
     gobix::identify_application();
 
     gobix::Form2 title(gobix::speaker());
