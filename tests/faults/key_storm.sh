@@ -5,7 +5,7 @@
 # Usage: key_storm.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../x-lib.sh"
 in_xvfb "$0" "$build"
 start_x
 

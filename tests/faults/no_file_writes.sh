@@ -13,7 +13,7 @@ if [[ ${2:-OFF} == ON ]]; then
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$here/../x-lib.sh"
 in_xvfb "$0" "$build" "${2:-OFF}"
 start_x
 

@@ -13,7 +13,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 case=$2
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../x-lib.sh"
 in_xvfb "$0" "$build" "$case"
 start_x
 

@@ -7,7 +7,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 case=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+. "$here/../x-lib.sh"
 in_xvfb "$0" "$build" "$case"
 start_x
 

@@ -1,4 +1,4 @@
-# Helpers for the fault tests that run the real program in a real X server with a window manager.
+# Helpers for the tests that run the real program in a real X server with a window manager.
 # Source it after setting `build`; call in_xvfb "$0" "$@" first, then start_x.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
