@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <numbers>
 #include <optional>
 #include <set>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -251,6 +251,7 @@ class SoundPlayer::Impl {
         } else if (music_is_current(clip.music.get())) {
             Mix_HaltMusic();
             ++music_generation_;
+            moved_on_.notify_all();
         }
     }
 
@@ -316,6 +317,7 @@ class SoundPlayer::Impl {
             return std::nullopt;
         }
         const auto generation = ++channel_generation_[channel];
+        moved_on_.notify_all();
         return ChunkPlayback{channel, generation, Clock::now() + length_of(*chunk)};
     }
 
@@ -333,6 +335,7 @@ class SoundPlayer::Impl {
         for (const int c : channels_playing(chunk)) {
             Mix_HaltChannel(c);
             ++channel_generation_[c];
+            moved_on_.notify_all();
         }
     }
 
@@ -348,7 +351,9 @@ class SoundPlayer::Impl {
             return channel_generation_[playback.channel] == playback.generation;
         };
         while (still_ours() && Mix_Playing(playback.channel) && Clock::now() < give_up) {
-            pause(kPollInterval, lock);
+            // Before its length is up only a stop or a restart ends the sound, and either wakes
+            // the wait; after that the mixer is watched closely.
+            pause(std::max<Clock::duration>(playback.ends_at - Clock::now(), kPollInterval), lock);
         }
         if (still_ours()) {
             // The mixer is done once it has mixed the last buffer, which is still being heard.
@@ -365,15 +370,16 @@ class SoundPlayer::Impl {
         }
     }
 
-    // Sleeps without the lock, so that another thread may stop the sound being waited for.
-    static void pause(Clock::duration how_long, std::unique_lock<std::mutex>& lock) {
-        lock.unlock();
-        std::this_thread::sleep_for(how_long);
-        lock.lock();
+    // Sleeps without the lock, so that another thread may stop the sound being waited for; a
+    // sound stopped or restarted meanwhile cuts the sleep short.
+    void pause(Clock::duration how_long, std::unique_lock<std::mutex>& lock) {
+        moved_on_.wait_for(lock, how_long);
     }
 
     SoundPlayerOptions options_;
     std::mutex mutex_;
+    // Told whenever a channel's or the music's generation moves on.
+    std::condition_variable moved_on_;
     Device device_ = Device::Closed;
     std::unordered_map<std::string, Clip> clips_;
     std::vector<std::uint64_t> channel_generation_;
