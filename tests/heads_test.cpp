@@ -39,6 +39,21 @@ TEST(HeadStep, CrossesACellInFourSubStepsWithThreePaintsEach) {
     EXPECT_EQ(p.jeu.grille(5, 7), code_gomme);  // heads eat nothing
 }
 
+TEST(HeadStep, OnArrivalRemembersTheCodeOfTheCellReached) {
+    Partie p = scene(6, 5, 9, 5);
+    p.jeu.tetes[0].dessous = code_gomme;  // it stands on a dot...
+    p.jeu.grille(5, 7) = code_vide;       // ...and the cell ahead was eaten
+    for (int s = 0; s < 4; ++s) {
+        Timer2_Timer(p.jeu);
+    }
+    EXPECT_EQ(p.jeu.tetes[0].dessous, code_vide);
+    // The cell is repaired from that memory when the head leaves it, whatever the grid says now.
+    p.jeu.grille(5, 7) = code_gomme;
+    p.oublier();
+    Timer2_Timer(p.jeu);
+    EXPECT_EQ(p.paints().at(0), cell(Picture::Image_sol, 7, 5));
+}
+
 TEST(HeadStep, ALeftOrUpMoveEndsAtMinusFour) {
     Partie p = scene(6, 5, 4, 5);
     for (int s = 0; s < 4; ++s) {
