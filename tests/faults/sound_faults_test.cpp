@@ -152,15 +152,15 @@ const BlockingSound kBlockingSounds[] = {
 };
 
 double wav_ms(const fs::path& file) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(file.c_str(), &spec, &data, &bytes) == nullptr) {
+    if (SDL_LoadWAV(file.c_str(), &format, &data, &bytes) == nullptr) {
         return 0;
     }
     SDL_FreeWAV(data);
-    const int frame = spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
-    return 1000.0 * bytes / frame / spec.freq;
+    const int frame = format.channels * SDL_AUDIO_BITSIZE(format.format) / 8;
+    return 1000.0 * bytes / frame / format.freq;
 }
 
 class SoundFileFault : public ::testing::TestWithParam<Fault> {
