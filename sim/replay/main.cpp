@@ -19,6 +19,9 @@ constexpr int kExitRefused = 2;
 constexpr int kExitViolation = 3;
 
 Script script_of(const Options& options) {
+    if (options.bot) {
+        return Script{{}, options.until};
+    }
     if (!options.script) {
         return random_script(options.seed, options.until);
     }
@@ -40,7 +43,11 @@ int replay(const Options& options) {
         settings.paint = [&surface](gobix::Picture p, int x, int y) { surface->paint(p, x, y); };
     }
     JsonLines out(to_stream(stdout));
-    Replay game(script_of(options), std::move(settings), out);
+    std::optional<Bot> bot;
+    if (options.bot) {
+        bot.emplace(options.seed);
+    }
+    Replay game(script_of(options), std::move(settings), out, std::move(bot));
     const Outcome outcome = game.run();
     if (options.png && !surface->image().save(QString::fromStdString(*options.png), "PNG")) {
         std::cerr << "gobix-replay: cannot write " << *options.png << "\n";

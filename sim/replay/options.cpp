@@ -21,6 +21,7 @@ Number number_of(const std::string& option, const std::string& text) {
 Options parse_options(const std::vector<std::string>& args) {
     Options options;
     std::optional<std::uint64_t> seed;
+    std::optional<std::string> player;  // the option that gave the seed
     std::optional<Millis> until;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -30,7 +31,12 @@ Options parse_options(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
-        if (arg == "--random") {
+        if (arg == "--random" || arg == "--bot") {
+            if (player) {
+                throw UsageError(*player + " or " + arg + ", not both");
+            }
+            player = arg;
+            options.bot = arg == "--bot";
             seed = number_of<std::uint64_t>(arg, value());
         } else if (arg == "--until") {
             until = number_of<Millis>(arg, value());
@@ -58,10 +64,10 @@ Options parse_options(const std::vector<std::string>& args) {
         }
     }
     if (options.script && (seed || until)) {
-        throw UsageError("a script or --random, not both");
+        throw UsageError("a script or " + player.value_or("--until") + ", not both");
     }
     if (!options.script && !(seed && until)) {
-        throw UsageError("give a script, or --random SEED with --until MS");
+        throw UsageError("give a script, or --random or --bot SEED with --until MS");
     }
     options.seed = seed.value_or(0);
     options.until = until.value_or(0);

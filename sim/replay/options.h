@@ -14,12 +14,14 @@ namespace gobix::replay {
 
 inline constexpr const char* kUsage =
     "usage: gobix-replay SCRIPT [options]\n"
-    "       gobix-replay --random SEED --until MS [options]\n"
+    "       gobix-replay --random SEED --until MS [options]   random keys\n"
+    "       gobix-replay --bot SEED --until MS [options]      a player that clears levels\n"
     "options: --only KIND,KIND|none  --state  --check  --paint  --png FILE\n"
     "kinds: paint send beep text enable interval tick key msgbox close\n";
 
 struct Options {
-    std::optional<std::string> script;  // a script file, or else random play:
+    std::optional<std::string> script;  // a script file, or else random keys or the bot:
+    bool bot = false;
     std::uint64_t seed = 0;
     Millis until = 0;
     EventKinds shown = EventKinds::all();

@@ -1,5 +1,6 @@
 #include "sim/replay/replay.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/level.h"
@@ -17,11 +18,12 @@ constexpr std::array<void (*)(Jeu&), kTimerCount> kTimerHandlers = {
 
 }  // namespace
 
-Replay::Replay(Script script, Settings settings, JsonLines& out)
+Replay::Replay(Script script, Settings settings, JsonLines& out, std::optional<Bot> bot)
     : script_(std::move(script)),
       settings_(std::move(settings)),
       out_(out),
-      lengths_(settings_.sounds) {
+      lengths_(settings_.sounds),
+      bot_(std::move(bot)) {
     window_.recording = false;
     window_.directory = settings_.directory;
     if (settings_.shown.shows_window_calls()) {
@@ -97,7 +99,8 @@ Outcome Replay::play() {
     while (!window_.closed) {
         const Timer timer = clock_.earliest();
         const Millis timer_due = clock_.deadline(timer);
-        const Millis input_due = next < inputs.size() ? inputs[next].t : kNever;
+        const Millis bot_due = bot_ ? bot_->next_look() : kNever;
+        const Millis input_due = std::min(next < inputs.size() ? inputs[next].t : kNever, bot_due);
         const bool input_first = input_due <= clock_.now() || input_due <= timer_due;
         const Millis due = input_first ? input_due : timer_due;
         if (due == kNever || std::max(due, clock_.now()) > script_.end) {
@@ -105,7 +108,11 @@ Outcome Replay::play() {
         }
         if (input_first) {
             clock_.move_to(input_due);
-            run_input(inputs[next++]);
+            const std::optional<Input> input = take_input(next, bot_due);
+            if (!input) {
+                continue;  // the bot looked and pressed nothing: no handler ran
+            }
+            run_input(*input);
         } else {
             fire(timer);
         }
@@ -114,6 +121,15 @@ Outcome Replay::play() {
         }
     }
     return finish(window_.closed ? Outcome::closed : Outcome::ended);
+}
+
+// The script's next input, or else the bot's look at the game, which may press nothing.
+std::optional<Input> Replay::take_input(std::size_t& next, Millis bot_due) {
+    const std::vector<Input>& inputs = script_.inputs;
+    if (next < inputs.size() && inputs[next].t <= bot_due) {
+        return inputs[next++];
+    }
+    return bot_->look(jeu_, clock_.now());
 }
 
 void Replay::run_input(const Input& input) {

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/game.h"
 #include "sim/recording_window.h"
+#include "sim/replay/bot.h"
 #include "sim/replay/clock.h"
 #include "sim/replay/event_kinds.h"
 #include "sim/replay/json_lines.h"
@@ -33,7 +35,8 @@ enum class Outcome { ended, closed, violation };
 
 class Replay {
   public:
-    Replay(Script script, Settings settings, JsonLines& out);
+    // With a bot, its key presses come on top of the script's inputs.
+    Replay(Script script, Settings settings, JsonLines& out, std::optional<Bot> bot = {});
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
 
@@ -52,6 +55,7 @@ class Replay {
   private:
     void print(const Recorded& event);
     void command_sent(const std::string& text);
+    std::optional<Input> take_input(std::size_t& next, Millis bot_due);
     void run_input(const Input& input);
     void fire(Timer timer);
     bool after_handler();  // false when a rule broke
@@ -65,6 +69,7 @@ class Replay {
     VirtualClock clock_;
     SoundLengths lengths_;
     RuleChecker rules_;
+    std::optional<Bot> bot_;
     bool loaded_ = false;
 };
 

@@ -54,7 +54,7 @@ SoundFolder::SoundFolder() {
     write_wav(path / "Halleluj.wav", 8000, kHalleluj * 8 + 7);
 }
 
-Run replay(const std::string& script, Settings settings) {
+Run replay(const std::string& script, Settings settings, std::optional<Bot> bot) {
     std::istringstream in(script);
     settings.directory = D;
     const SoundFolder sounds;
@@ -63,7 +63,7 @@ Run replay(const std::string& script, Settings settings) {
     Outcome outcome;
     {
         JsonLines out([&text](std::string_view piece) { text += piece; });
-        Replay game(parse_script(in), std::move(settings), out);
+        Replay game(parse_script(in), std::move(settings), out, std::move(bot));
         outcome = game.run();
     }
     Run run{{}, outcome};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct Run {
     Outcome outcome;
 };
 
-// The script's text replayed with commands built from D and the sounds of a SoundFolder.
-Run replay(const std::string& script, Settings settings = {});
+// The script's text replayed, with the bot's presses if any, with commands built from D and the
+// sounds of a SoundFolder.
+Run replay(const std::string& script, Settings settings = {}, std::optional<Bot> bot = {});
 
 // The lines from the first one containing `from` on, `count` of them.
 std::vector<std::string> lines_from(const Run& run, const std::string& from, std::size_t count);
