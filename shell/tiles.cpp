@@ -42,12 +42,15 @@ void paint_tile(QImage& surface, const QImage& tile, int x, int y) {
     const int top = std::max(0, -y);
     const int right = std::min(tile.width(), surface.width() - x);
     const int bottom = std::min(tile.height(), surface.height() - y);
+    // The surface's pixels are fetched once: each scanLine() call would check for sharing again.
+    uchar* const pixels = surface.bits();
+    const qsizetype stride = surface.bytesPerLine();
     for (int row = top; row < bottom; ++row) {
         const auto* from = reinterpret_cast<const QRgb*>(tile.constScanLine(row));
-        auto* to = reinterpret_cast<QRgb*>(surface.scanLine(y + row)) + x;
+        auto* to = reinterpret_cast<QRgb*>(pixels + (y + row) * stride);
         for (int col = left; col < right; ++col) {
             if (qAlpha(from[col]) != 0) {
-                to[col] = from[col] | 0xFF000000u;
+                to[x + col] = from[col] | 0xFF000000u;
             }
         }
     }
