@@ -23,7 +23,6 @@ namespace gobix {
 
 namespace {
 
-constexpr std::array<int, kTimerCount> kDesignIntervals = {100, 250, 200, 200, 5000};
 constexpr QColor kBlue(0, 0, 255);
 constexpr QColor kRed(255, 0, 0);
 constexpr QColor kMagenta(255, 0, 255);

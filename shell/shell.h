@@ -50,6 +50,9 @@ inline std::string_view name_of(Timer t) {
     return names[static_cast<int>(t)];
 }
 
+// The intervals, in milliseconds, that the game window's five timers are created with.
+inline constexpr std::array<int, kTimerCount> kDesignIntervals = {100, 250, 200, 200, 5000};
+
 // Width and height of every tile picture, in pixels.
 inline constexpr int kTile = 32;
 // One sub-step of a glide, in pixels; four make a cell.

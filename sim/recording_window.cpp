@@ -5,11 +5,6 @@
 
 namespace gobix {
 
-namespace {
-// The intervals the game window's timers are created with.
-constexpr std::array<int, kTimerCount> kDesignIntervals = {100, 250, 200, 200, 5000};
-}  // namespace
-
 RecordingWindow::RecordingWindow() : intervals_(kDesignIntervals) {}
 
 void RecordingWindow::record(Recorded event) {
