@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -85,7 +86,7 @@ void Form1::create_timers() {
         t.setTimerType(Qt::PreciseTimer);
         t.setInterval(kDesignIntervals[i]);
         connect(&t, &QTimer::timeout, this, [this, handler = handlers[i]] {
-            if (!paused_) {
+            if (!paused_ && !out_of_sight_) {
                 handler(jeu_);
             }
         });
@@ -180,7 +181,25 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void Form1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        follow_sight();
+    }
+    QDialog::changeEvent(event);
+}
+
+// A minimised window, or one the window manager has unmapped (another desktop, say), is out of
+// sight: a game left there must not go on without its player.
+void Form1::follow_sight() {
+    const QWindow* window = windowHandle();
+    const bool unmapped = window != nullptr && window->isVisible() && !window->isExposed();
+    out_of_sight_ = isMinimized() || unmapped;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        follow_sight();
+    }
     // Key preview: the game's handler sees every key press first, whichever of this window's
     // controls has the focus, and the key then goes on to that control.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

@@ -54,11 +54,13 @@ class Form1 : public QDialog, public WindowPort {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void create_controls();
     void create_timers();
+    void follow_sight();
     QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
 
     SoundOutput& sound_;
@@ -66,8 +68,10 @@ class Form1 : public QDialog, public WindowPort {
     QImage surface_;
     Jeu jeu_{*this};
     std::array<QTimer, kTimerCount> timers_;
-    // While the About box is open no tick acts, so the game keeps its rhythm.
+    // While the About box is open, or the window is minimised or hidden by the window manager,
+    // no tick acts, so the game stands still and keeps its rhythm.
     bool paused_ = false;
+    bool out_of_sight_ = false;
 
     QPushButton* command1_ = nullptr;
     QLineEdit* text1_ = nullptr;

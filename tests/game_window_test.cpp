@@ -200,6 +200,22 @@ TEST_F(GameWindow, TheAboutBoxShowsTheCreditsAndTheGameStandsStillMeanwhile) {
     EXPECT_TRUE(window.timer(Timer::Timer1).isActive());
 }
 
+TEST_F(GameWindow, AMinimisedWindowStandsStillAndMovesOnWhenShownAgain) {
+    show();
+    window.jeu().dir_x = -1;
+    window.showMinimized();
+    QApplication::processEvents();
+    const Jeu before = window.jeu();
+    QTest::qWait(600);
+    EXPECT_EQ(window.jeu().gobix_x, before.gobix_x);
+    EXPECT_EQ(window.jeu().pas_x, before.pas_x);
+    EXPECT_EQ(window.jeu().tetes[0].x, before.tetes[0].x);
+    EXPECT_EQ(window.jeu().tetes[0].pas_y, before.tetes[0].pas_y);
+    window.showMaximized();
+    QTest::qWait(600);
+    EXPECT_NE(window.jeu().gobix_x, before.gobix_x);
+}
+
 }  // namespace
 }  // namespace gobix::testing
 
