@@ -29,21 +29,6 @@ void put_text(Bytes& out, const char* text) {
     }
 }
 
-std::vector<std::int16_t> read_raw_s16(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
-    }
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto lo = static_cast<std::uint8_t>(raw[2 * i]);
-        const auto hi = static_cast<std::uint8_t>(raw[2 * i + 1]);
-        samples[i] = static_cast<std::int16_t>(lo | (hi << 8));
-    }
-    return samples;
-}
-
 Bytes wav_header(std::uint32_t frames, int rate) {
     const std::uint32_t data_bytes = frames * 2;
     Bytes out;
@@ -139,6 +124,20 @@ int peak_of_raw_s16(const std::filesystem::path& path) {
     return peak;
 }
 
+std::vector<std::int16_t> read_raw_s16(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto lo = static_cast<std::uint8_t>(raw[2 * i]);
+        const auto hi = static_cast<std::uint8_t>(raw[2 * i + 1]);
+        samples[i] = static_cast<std::int16_t>(lo | (hi << 8));
+    }
+    return samples;
+}
 SoundingSpan sounding_span_of_raw_s16_stereo(const std::filesystem::path& path) {
     const auto samples = read_raw_s16(path);
     SoundingSpan span;

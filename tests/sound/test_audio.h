@@ -37,6 +37,9 @@ Bytes arpeggio_midi(int notes = 4);
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
+// Every sample of a file of raw signed 16-bit samples, as the disk driver writes them.
+std::vector<std::int16_t> read_raw_s16(const std::filesystem::path& path);
+
 // The largest absolute sample in a file of raw signed 16-bit samples, as the disk driver writes.
 int peak_of_raw_s16(const std::filesystem::path& path);
 

@@ -1,0 +1,113 @@
+// The title march as the game plays it: the built Excelsor.mid through FluidSynth inside
+// SDL_mixer, captured by SDL's disk driver, against the sound effects captured the same way.
+// The driver is run faster than real time (SDL_DISKAUDIODELAY), which changes nothing in what
+// is mixed, only how soon.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/sound/sound_player.h"
+#include "tests/sound/test_audio.h"
+
+namespace gobix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kSounds = GOBIX_BUILT_SOUNDS;
+constexpr double kFullScale = 32768.0;
+
+struct Level {
+    double peak_db = 0;
+    long full_scale_samples = 0;
+    double rms_db = 0;  // over the sounding part: first to last sample above -40 dBFS
+    double seconds = 0;
+};
+
+double to_db(double value) {
+    return 20.0 * std::log10(value / kFullScale);
+}
+
+Level level_of(const std::vector<std::int16_t>& samples) {
+    const double threshold = kFullScale * std::pow(10.0, -40.0 / 20.0);
+    long first = -1;
+    long last = -1;
+    int peak = 0;
+    Level level;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int magnitude = std::abs(int{samples[i]});
+        peak = std::max(peak, magnitude);
+        level.full_scale_samples += magnitude >= 32767;
+        if (magnitude > threshold) {
+            first = first < 0 ? static_cast<long>(i) : first;
+            last = static_cast<long>(i);
+        }
+    }
+    double sum = 0;
+    for (long i = first; i >= 0 && i <= last; ++i) {
+        sum += double(samples[i]) * samples[i];
+    }
+    const long count = last - first + 1;
+    level.peak_db = to_db(peak);
+    level.rms_db = first < 0 ? -INFINITY : to_db(std::sqrt(sum / count));
+    level.seconds = count / 2.0 / 44100.0;
+    return level;
+}
+
+// Plays one built file to its end through a player of its own and returns what was heard.
+std::vector<std::int16_t> capture(const std::string& name) {
+    test::TempDir output_dir("gobix-march-");
+    const fs::path device_output = output_dir.path() / "device.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 0);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    ::setenv("SDL_DISKAUDIOFILE", device_output.c_str(), 1);
+    {
+        SoundPlayer player;
+        // The command as the title window sends it, from the build folder.
+        const std::string file = kSounds.string() + "\\" + name;
+        EXPECT_EQ(player.execute("play " + file + " "), 0) << name;
+        while (player.is_playing(file)) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }  // closing the player flushes the disk driver's file
+    return test::read_raw_s16(device_output);
+}
+
+void print(const char* name, const Level& level) {
+    std::printf(
+        "[ measured ] %-13s peak %6.2f dBFS, %ld samples at full scale, RMS %6.2f dBFS "
+        "over %.2f s\n",
+        name, level.peak_db, level.full_scale_samples, level.rms_db, level.seconds);
+}
+
+TEST(MarchLevel, PlaysUnclippedAndAsLoudAsTheEffects) {
+    double effects_rms_db = 0;
+    const char* effects[] = {"bloop.wav", "short34.wav", "short11.wav", "silly.wav",
+                             "Halleluj.wav"};
+    for (const char* effect : effects) {
+        const Level level = level_of(capture(effect));
+        print(effect, level);
+        effects_rms_db += level.rms_db / std::size(effects);
+    }
+    const Level march = level_of(capture("Excelsor.mid"));
+    print("Excelsor.mid", march);
+    std::printf("[ measured ] effects' mean RMS %.2f dBFS, the march %+.2f dB from it\n",
+                effects_rms_db, march.rms_db - effects_rms_db);
+
+    EXPECT_GT(march.seconds, 50.0) << "the whole march was heard";
+    EXPECT_LE(march.peak_db, -1.0);
+    EXPECT_EQ(march.full_scale_samples, 0);
+    EXPECT_NEAR(march.rms_db, effects_rms_db, 3.0);
+}
+
+}  // namespace
+}  // namespace gobix
