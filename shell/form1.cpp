@@ -32,12 +32,18 @@ constexpr QColor kPaleYellow(255, 255, 128);
 
 }  // namespace
 
-Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
-    : QDialog(parent), sound_(sound), surface_(blank_surface()) {
+Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent, int zoom)
+    : QDialog(parent),
+      sound_(sound),
+      zoom_(zoom),
+      surface_(blank_surface()),
+      shown_(zoom > 1 ? enlarge(surface_, zoom) : QImage()) {
     end_program = [] { std::_Exit(0); };
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kBlue);
-    setGeometry(twips(1500, 1920, 7440, 4800));
+    setFont(zoom_.default_font());
+    setGeometry(zoom_.normal_geometry(zoom_.twips(1500, 1920, 7440, 4800), kGameWindowContent,
+                                      screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
     create_controls();
     create_timers();
@@ -57,19 +63,20 @@ Form1::~Form1() {
 void Form1::create_controls() {
     // In creation order; the hidden image controls are the tile set.
     command1_ = new QPushButton(QStringLiteral("KC"), this);
-    command1_->setGeometry(twips(-30, 15, 405, 285));
+    command1_->setGeometry(zoom_.twips(-30, 15, 405, 285));
     command1_->setAutoDefault(false);
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(*this); });
 
-    text3_ = make_score_box(this, twips(5640, 75, 1215, 360), font_sans(12, true), kRed);
+    text3_ = make_score_box(this, zoom_.twips(5640, 75, 1215, 360), zoom_.font(12, true), kRed);
     text2_ = new QLineEdit(QStringLiteral("Text2"), this);
-    text2_->setGeometry(twips(9600, 6630, 150, 285));
-    text1_ = make_score_box(this, twips(8145, 600, 1230, 435), font_sans(18, true), kMagenta);
+    text2_->setGeometry(zoom_.twips(9600, 6630, 150, 285));
+    text1_ =
+        make_score_box(this, zoom_.twips(8145, 600, 1230, 435), zoom_.font(18, true), kMagenta);
     text1_->setAlignment(Qt::AlignCenter);
-    label2_ = make_label(this, twips(4560, 75, 975, 375), QStringLiteral("High S: "),
-                         font_sans(13.5, false), kPaleYellow, kRed, Qt::AlignHCenter);
-    label1_ = make_label(this, twips(7800, 75, 1695, 495), QStringLiteral("SCORE"),
-                         font_sans(18, true), kYellow, kRed, Qt::AlignHCenter);
+    label2_ = make_label(this, zoom_.twips(4560, 75, 975, 375), QStringLiteral("High S: "),
+                         zoom_.font(13.5, false), kPaleYellow, kRed, Qt::AlignHCenter);
+    label1_ = make_label(this, zoom_.twips(7800, 75, 1695, 495), QStringLiteral("SCORE"),
+                         zoom_.font(18, true), kYellow, kRed, Qt::AlignHCenter);
 
     // Tab order: Text1, Label1, Text2, Label2, Text3, Command1. Labels never take the focus.
     setTabOrder(text1_, text2_);
@@ -108,7 +115,11 @@ QLineEdit* Form1::text_box(int number) const {
 
 void Form1::paint_picture(Picture p, int x, int y) {
     paint_tile(surface_, tiles_.picture(p), x, y);
-    update(x, y, kTile, kTile);
+    const QRect tile(x, y, kTile, kTile);
+    if (zoom_.k() > 1) {
+        enlarge_into(shown_, surface_, tile, zoom_.k());
+    }
+    update(QRect(tile.topLeft() * zoom_.k(), tile.size() * zoom_.k()));
 }
 
 void Form1::set_text(TextBox b, const std::string& text) {
@@ -167,8 +178,9 @@ void Form1::close_and_end() {
 
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QImage& shown = zoom_.k() > 1 ? shown_ : surface_;
     for (const QRect& r : event->region()) {
-        painter.drawImage(r, surface_, r);
+        painter.drawImage(r, shown, r);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "shell/shell.h"
 #include "shell/tiles.h"
+#include "shell/zoom.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,15 +24,18 @@ class Form1 : public QDialog, public WindowPort {
     Q_OBJECT
 
   public:
-    // A fresh game window whose high score starts at `record`; its load runs a new game.
-    Form1(nombre record, SoundOutput& sound, QWidget* parent = nullptr);
+    // A fresh game window whose high score starts at `record`, shown `zoom` times larger than
+    // its design; its load runs a new game.
+    Form1(nombre record, SoundOutput& sound, QWidget* parent = nullptr, int zoom = screen_zoom());
     ~Form1() override;
 
     // The high score to carry into the next game window: the closed game's score counts too.
     nombre record_to_keep() const { return std::max(jeu_.record, jeu_.score); }
 
     Jeu& jeu() { return jeu_; }
+    // The board as the game painted it, in design pixels; shown enlarged by the zoom.
     const QImage& surface() const { return surface_; }
+    int zoom() const { return zoom_.k(); }
     QTimer& timer(Timer t) { return timers_[static_cast<int>(t)]; }
     QLineEdit* text_box(int number) const;
     QPushButton* about_button() const { return command1_; }
@@ -64,8 +68,11 @@ class Form1 : public QDialog, public WindowPort {
     QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
 
     SoundOutput& sound_;
+    Zoom zoom_;
     TileSet tiles_;
     QImage surface_;
+    // The surface enlarged by the zoom, kept up to date tile by tile; unused at zoom 1.
+    QImage shown_;
     Jeu jeu_{*this};
     std::array<QTimer, kTimerCount> timers_;
     // While the About box is open, or the window is minimised or hidden by the window manager,

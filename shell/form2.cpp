@@ -27,10 +27,13 @@ constexpr int kFaceTop = 300;
 
 }  // namespace
 
-Form2::Form2(SoundOutput& sound, QWidget* parent) : QWidget(parent), sound_(sound) {
+Form2::Form2(SoundOutput& sound, QWidget* parent, int zoom)
+    : QWidget(parent), sound_(sound), zoom_(zoom) {
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kRed);
-    setGeometry(twips(-15, 3255, 8895, 5025));
+    setFont(zoom_.default_font());
+    setGeometry(zoom_.normal_geometry(zoom_.twips(-15, 3255, 8895, 5025), kTitleWindowContent,
+                                      screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
     create_controls();
     timer1_.setTimerType(Qt::PreciseTimer);
@@ -42,25 +45,26 @@ Form2::Form2(SoundOutput& sound, QWidget* parent) : QWidget(parent), sound_(soun
 
 void Form2::create_controls() {
     command1_ = new QPushButton(QStringLiteral("GO !"), this);
-    command1_->setGeometry(twips(210, 6375, 990, 420));
+    command1_->setGeometry(zoom_.twips(210, 6375, 990, 420));
     connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     image1_ = new QLabel(this);
-    image1_->setGeometry(twips(225, 4005, 480, 480));
-    image1_->setPixmap(QPixmap::fromImage(load_picture(":/face.xpm")));
+    image1_->setGeometry(zoom_.twips(225, 4005, 480, 480));
+    image1_->setPixmap(QPixmap::fromImage(enlarge(load_picture(":/face.xpm"), zoom_.k())));
 
-    make_label(this, twips(6630, 885, 2325, 285), QStringLiteral("Sons : le Club"),
-               font_sans(14.25, false), kRed, kYellow);
-    make_label(this, twips(960, 870, 1965, 360), QStringLiteral("Décor : le Club"),
-               font_sans(14.25, false), kRed, kYellow);
-    make_label(this, twips(2685, 2220, 4290, 1155), QStringLiteral("GOBIX"), font_sans(48, true),
-               kYellow, kMagenta);
-    make_label(this, twips(5610, 5685, 2760, 405), QStringLiteral("Programmé par :"),
-               font_sans(15.75, true), kRed, kGreen);
-    make_label(this, twips(945, 210, 8025, 615), QStringLiteral("Le Kilto-Club vous propose ...."),
-               font_sans(21.75, false), kYellow, kBlue);
-    make_label(this, twips(4710, 6150, 4710, 630), QStringLiteral("ÉQUIPE Gobix"),
-               font_sans(24, true), kRed, kBlue);
+    make_label(this, zoom_.twips(6630, 885, 2325, 285), QStringLiteral("Sons : le Club"),
+               zoom_.font(14.25, false), kRed, kYellow);
+    make_label(this, zoom_.twips(960, 870, 1965, 360), QStringLiteral("Décor : le Club"),
+               zoom_.font(14.25, false), kRed, kYellow);
+    make_label(this, zoom_.twips(2685, 2220, 4290, 1155), QStringLiteral("GOBIX"),
+               zoom_.font(48, true), kYellow, kMagenta);
+    make_label(this, zoom_.twips(5610, 5685, 2760, 405), QStringLiteral("Programmé par :"),
+               zoom_.font(15.75, true), kRed, kGreen);
+    make_label(this, zoom_.twips(945, 210, 8025, 615),
+               QStringLiteral("Le Kilto-Club vous propose ...."), zoom_.font(21.75, false), kYellow,
+               kBlue);
+    make_label(this, zoom_.twips(4710, 6150, 4710, 630), QStringLiteral("ÉQUIPE Gobix"),
+               zoom_.font(24, true), kRed, kBlue);
     command1_->setFocus();
 }
 
@@ -78,13 +82,13 @@ void Form2::Timer1_Timer() {
     if (image1_x_ > kFaceWrap) {
         image1_x_ = 0;
     }
-    image1_->move(image1_x_, kFaceTop);
+    image1_->move(zoom_.pixels(image1_x_), zoom_.pixels(kFaceTop));
 }
 
 void Form2::Command1_Click() {
     send_title_music("stop ");
     timer1_.stop();
-    Form1 game(record_, sound_, this);
+    Form1 game(record_, sound_, this, zoom_.k());
     if (on_game_window) {
         on_game_window(game);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "shell/zoom.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +20,8 @@ class Form2 : public QWidget {
     Q_OBJECT
 
   public:
-    explicit Form2(SoundOutput& sound, QWidget* parent = nullptr);
+    // The title window, `zoom` times larger than its design; game windows open at that zoom too.
+    explicit Form2(SoundOutput& sound, QWidget* parent = nullptr, int zoom = screen_zoom());
 
     QTimer& timer1() { return timer1_; }
     QLabel* image1() const { return image1_; }
@@ -42,10 +44,11 @@ class Form2 : public QWidget {
     void send_title_music(const char* verb);
 
     SoundOutput& sound_;
+    Zoom zoom_;
     QTimer timer1_;
     QPushButton* command1_ = nullptr;
     QLabel* image1_ = nullptr;
-    // The face's left edge, in pixels.
+    // The face's left edge, in design pixels.
     int image1_x_ = 0;
     nombre record_ = 0;
 };

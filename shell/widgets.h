@@ -12,11 +12,6 @@ class QWidget;
 
 namespace gobix {
 
-// A rectangle given in twips, 15 to the pixel.
-inline QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
 // The sans-serif face that stands in for the design's fonts.
 QFont font_sans(double points, bool bold);
 

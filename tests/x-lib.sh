@@ -4,10 +4,10 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs the calling script again inside a private X server (xvfb-run -a picks a free display, so
-# the tests may run in parallel).
+# the tests may run in parallel), its screen GOBIX_SCREEN (default 800x600) pixels large.
 in_xvfb() {
   if [[ -z "${GOBIX_IN_XVFB:-}" ]]; then
-    GOBIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$@"
+    GOBIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${GOBIX_SCREEN:-800x600}x24" "$@"
   fi
 }
 
@@ -63,9 +63,10 @@ start_game() {
   title=$(windows)
 }
 
-# Clicks "GO !" and sets $board to the game window.
+# Clicks "GO !" and sets $board to the game window. With $zoom set, the windows show each design
+# pixel as a zoom by zoom block.
 open_board() {
-  xdotool mousemove --window "$title" 40 439 click 1
+  xdotool mousemove --window "$title" $((40 * ${zoom:-1})) $((439 * ${zoom:-1})) click 1
   wait_windows 2
   board=$(windows | grep -vx "$title")
   xdotool windowactivate --sync "$board"
