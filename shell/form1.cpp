@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
 #include "shell/about.h"
 #include "shell/keys.h"
+#include "shell/sound/command.h"
 #include "shell/sound_output.h"
 #include "shell/widgets.h"
 
@@ -144,6 +146,13 @@ void Form1::set_interval(Timer t, int ms) {
 }
 
 int Form1::send_command(const std::string& text) {
+    // A command that plays its sound to the end holds this thread, and with it the queued
+    // repaints: bring to the screen first everything painted and written until now, so that the
+    // player sees the game stand still as it was left (a capture's lost life already gone).
+    const ParsedCommand parsed = parse_command(text);
+    if (const auto* command = std::get_if<SoundCommand>(&parsed); command && command->wait) {
+        repaint();
+    }
     return sound_.execute(text);
 }
 

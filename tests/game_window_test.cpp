@@ -5,10 +5,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "game/level.h"
+#include "heads/heads.h"
+#include "player/player.h"
 #include "recording_sound.h"
 #include "shell/form1.h"
 #include "shell/identity.h"
@@ -171,6 +175,123 @@ TEST_F(GameWindow, TheBoardIsPaintedOnTheSurfaceAtLoad) {
         EXPECT_EQ(s.pixel(48 + 32 * i + 16, 16), tiles.picture(Picture::image_gobix).pixel(16, 16));
     }
     EXPECT_EQ(s.pixel(150, 16), qRgb(0, 0, 255));
+}
+
+// The game's drawing area as the screen shows it now: on the offscreen platform, what has reached
+// the window's backing store.
+QImage on_screen(Form1& window) {
+    return window.screen()
+        ->grabWindow(window.winId(), 0, 0, kSurfaceWidth, kSurfaceHeight)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same area drawn afresh from the surface and the controls as they are now.
+QImage drawn_afresh(Form1& window) {
+    return window.grab(QRect(0, 0, kSurfaceWidth, kSurfaceHeight))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int differing_pixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            n += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return n;
+}
+
+// Shown, with its timers stopped so that only the test paints.
+void show_still(Form1& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < kTimerCount; ++i) {
+        window.timer(static_cast<Timer>(i)).stop();
+    }
+    QApplication::processEvents();
+}
+
+// The reserve-life icons shown in the band above the maze.
+int lives_icons(const QImage& shown) {
+    const QRgb face = TileSet().picture(Picture::image_gobix).pixel(16, 16);
+    int n = 0;
+    while (n < 8 && shown.pixel((1 + n) * kTile + 16 + 16, 16) == face) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(GameWindow, WhatIsPaintedAndWrittenReachesTheScreen) {
+    show_still(window);
+    window.paint_picture(Picture::Image_tete2, 5 * kTile, 4 * kTile);
+    window.paint_picture(Picture::Image_sol, 3 * kTile + 16, 0);
+    window.set_text(TextBox::Text1, "1230");
+    window.enable(TextBox::Text1);
+    QApplication::processEvents();
+    const QImage shown = on_screen(window);
+    EXPECT_EQ(differing_pixels(shown.copy(5 * kTile, 4 * kTile, kTile, kTile),
+                               window.surface().copy(5 * kTile, 4 * kTile, kTile, kTile)),
+              0);
+    EXPECT_EQ(lives_icons(shown), 2);
+    EXPECT_EQ(differing_pixels(shown, drawn_afresh(window)), 0);
+}
+
+// A sound played to its end holds the window's thread: whatever the sequence painted and wrote
+// before it must already be on screen, as the player sees the game stand still for the sound.
+TEST(GameWindowScreen, ShowsEverythingPaintedBeforeABlockingSound) {
+    struct Case {
+        const char* sequence;
+        std::function<void(Jeu&)> run;
+        int icons_during_the_sound;
+    };
+    const auto caught = [](Jeu& jeu) {
+        jeu.tetes[0].x = jeu.gobix_x;
+        jeu.tetes[0].y = jeu.gobix_y;
+        Timer2_Timer(jeu);
+    };
+    const Case cases[] = {
+        {"a capture with lives left", caught, 2},
+        {"a capture with none left",
+         [&](Jeu& jeu) {
+             jeu.vies = 0;
+             caught(jeu);
+         },
+         3},
+        {"a level cleared",
+         [](Jeu& jeu) {
+             jeu.gommes_mangees = static_cast<int16>(jeu.nb_gommes);
+             Timer1_Timer(jeu);
+         },
+         3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sequence);
+        RecordingSound sound;
+        Form1 window(0, sound);
+        show_still(window);
+        // The score as the player's tick writes it just before, and a skull's last step.
+        window.set_text(TextBox::Text1, "870");
+        window.enable(TextBox::Text1);
+        window.paint_picture(Picture::Image_tete3, 11 * kTile, 5 * kTile);
+        int blocking = 0;
+        sound.on_command = [&](std::string_view command) {
+            if (!command.ends_with(" wait")) {
+                return;
+            }
+            ++blocking;
+            const QImage shown = on_screen(window);
+            EXPECT_EQ(lives_icons(shown), k.icons_during_the_sound);
+            EXPECT_EQ(differing_pixels(shown, drawn_afresh(window)), 0)
+                << "the screen lags behind the window";
+        };
+        k.run(window.jeu());
+        EXPECT_EQ(blocking, 1);
+    }
 }
 
 TEST_F(GameWindow, TheAboutBoxShowsTheCreditsAndTheGameStandsStillMeanwhile) {

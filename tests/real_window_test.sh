@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server with a window manager: it starts on the title window, "GO !"
-# opens the board over it, Escape ends the process with status 0; and closing the windows through
-# the window manager brings the title window back, then ends the program cleanly.
+# opens the board over it, Escape ends the process with status 0; closing the windows through the
+# window manager brings the title window back, then ends the program cleanly; and a capture's
+# frozen board already shows the lost life gone.
 # Usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -32,4 +33,25 @@ wait_windows 1
 xdotool windowactivate --sync "$title" key alt+F4
 wait_exit "$game"
 [[ $status -eq 0 ]] || fail "closing the title window ended the program with status $status"
+# 3. A capture: the board stands still while the capture sound plays, and all that time it already
+# shows the lost life's icon gone; then the actors are back on their start cells.
+start_game "$build"
+open_board
+# Left, then Down while the player glides: it walks down column 8 into the heads' house.
+xdotool key Left
+sleep 0.2
+xdotool key Down
+frozen=0
+for _ in $(seq 200); do
+  import -window "$board" "$work/frame.png"
+  # The player back on its start cell: the capture sound is over and the board was reset.
+  (($(colour_in "$work/frame.png" 32x32+288+64 "#FFFF00") > 200)) && break
+  # The third lives icon (x = 112) gone while the player is elsewhere: the board as caught.
+  (($(colour_in "$work/frame.png" 32x32+112+0 "#0000FF") == 1024)) && frozen=$((frozen + 1))
+done
+(($(colour_in "$work/frame.png" 32x32+288+64 "#FFFF00") > 200)) || fail "no capture in time"
+((frozen >= 2)) || fail "during the capture sound the lost life's icon still showed ($frozen frames without it)"
+echo "the capture freeze showed the icon gone in $frozen frames"
+xdotool windowactivate --sync "$board" key Escape
+wait_exit "$game"
 echo "real window: 1 passed, 0 failed"

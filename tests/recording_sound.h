@@ -1,6 +1,7 @@
 // A sound output that keeps the commands it is given.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,16 @@ namespace gobix::testing {
 class RecordingSound : public SoundOutput {
   public:
     int execute(std::string_view command) override {
+        if (on_command) {
+            on_command(command);
+        }
         commands.emplace_back(command);
         return 0;
     }
     void beep() override { commands.emplace_back("<beep>"); }
     std::vector<std::string> commands;
+    // Called with each command as it arrives, while the sender waits for it.
+    std::function<void(std::string_view)> on_command;
 };
 
 }  // namespace gobix::testing

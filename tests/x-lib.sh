@@ -34,8 +34,19 @@ wait_windows() {  # wait until N windows with the caption are shown
 # Counts the pixels of colour $3 in the area $2 (WxH+X+Y) of window $1.
 count_colour() {
   import -window "$1" "$work/shot.png"
-  convert "$work/shot.png" -crop "$2" +repage -format %c histogram:info:- |
+  colour_in "$work/shot.png" "$2" "$3"
+}
+
+# Counts the pixels of colour $3 in the area $2 (WxH+X+Y) of the picture file $1.
+colour_in() {
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- |
     awk -v want="$3" 'index($0, want) { n += $1 } END { print n + 0 }'
+}
+
+# A checksum of the pixels in the area $2 (WxH+X+Y) of window $1.
+area_sum() {
+  import -window "$1" "$work/shot.png"
+  convert "$work/shot.png" -crop "$2" +repage ppm:- | md5sum | cut -d' ' -f1
 }
 
 wait_exit() {  # waits up to ${2:-5} s for process $1 to end and sets $status
