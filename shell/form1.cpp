@@ -64,9 +64,8 @@ Form1::~Form1() {
 
 void Form1::create_controls() {
     // In creation order; the hidden image controls are the tile set.
-    command1_ = new QPushButton(QStringLiteral("KC"), this);
+    command1_ = new FocusButton(QStringLiteral("KC"), this);
     command1_->setGeometry(zoom_.twips(-30, 15, 405, 285));
-    command1_->setAutoDefault(false);
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(*this); });
 
     text3_ = make_score_box(this, zoom_.twips(5640, 75, 1215, 360), zoom_.font(12, true), kRed);

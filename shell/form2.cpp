@@ -44,7 +44,7 @@ Form2::Form2(SoundOutput& sound, QWidget* parent, int zoom)
 }
 
 void Form2::create_controls() {
-    command1_ = new QPushButton(QStringLiteral("GO !"), this);
+    command1_ = new FocusButton(QStringLiteral("GO !"), this);
     command1_->setGeometry(zoom_.twips(210, 6375, 990, 420));
     connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
 

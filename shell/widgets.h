@@ -3,14 +3,26 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace gobix {
+
+// A push button that Enter presses while it has the focus, as Space does. It is never a dialog's
+// default button, so Enter typed into another control leaves it alone.
+class FocusButton : public QPushButton {
+  public:
+    FocusButton(const QString& text, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // The sans-serif face that stands in for the design's fonts.
 QFont font_sans(double points, bool bold);

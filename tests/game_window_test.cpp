@@ -143,6 +143,41 @@ TEST_F(GameWindow, EnterAndSpaceInTheTextBoxDoNotPressTheAboutButton) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(GameWindow, EnterPressesTheAboutButtonOnceTabOrAClickGaveItTheFocus) {
+    show();
+    int opened = 0;
+    const QObject timers;  // a timer still pending when the test ends goes with it
+    const auto close_the_box_soon = [&] {
+        QTimer::singleShot(50, &timers, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++opened;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    };
+    const auto enter_on_the_focus = [&](Qt::Key enter) {
+        window.activateWindow();  // the offscreen platform gives it back no focus of its own
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        close_the_box_soon();
+        QTest::keyClick(QApplication::focusWidget(), enter);
+    };
+    QTest::keyClick(window.text_box(2), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window.about_button());
+    enter_on_the_focus(Qt::Key_Return);
+    enter_on_the_focus(Qt::Key_Enter);
+    EXPECT_EQ(opened, 2);
+
+    window.text_box(2)->setFocus();
+    enter_on_the_focus(Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+    close_the_box_soon();
+    QTest::mouseClick(window.about_button(), Qt::LeftButton);
+    EXPECT_EQ(opened, 3);
+    enter_on_the_focus(Qt::Key_Return);
+    EXPECT_EQ(opened, 4);
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(GameWindow, EscapeClosesTheWindowAndEndsTheProgram) {
     show();
     QTest::keyClick(window.text_box(2), Qt::Key_Escape);

@@ -116,6 +116,25 @@ TEST(TitleWindow, GoStopsTheMusicAndTheFaceAndOpensAFreshGameEachTime) {
     EXPECT_EQ(sound.commands, std::vector<std::string>{music("stop ")});
 }
 
+TEST(TitleWindow, EnterOrSpacePressesGoWhichHoldsTheFocus) {
+    RecordingSound sound;
+    Form2 title(sound);
+    title.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
+    title.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), title.go_button());
+    int opened = 0;
+    title.on_game_window = [&](Form1& game) {
+        ++opened;
+        QTimer::singleShot(30, &game, [&game] { game.close(); });
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(title.go_button(), key);
+    }
+    EXPECT_EQ(opened, 3);
+}
+
 TEST(TitleWindow, TheNextGameStartsWithTheCarriedRecord) {
     RecordingSound sound;
     Form2 title(sound);
