@@ -1,6 +1,7 @@
 // GOBIX: opens the title window; its "GO !" opens the game.
 #include <QApplication>
 #include <QIcon>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,7 +63,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     qt_default_handler = qInstallMessageHandler(on_qt_start_message);
-    QApplication app(argc, argv);
+    // The game takes no options, and Qt takes none either: "-reverse", "-style" or "-platform"
+    // given to gobix would change its windows. Qt sees only the program's name.
+    static char fallback_name[] = "gobix";
+    int qt_argc = 1;
+    std::array<char*, 2> qt_argv = {argc > 0 ? argv[0] : fallback_name, nullptr};
+    QApplication app(qt_argc, qt_argv.data());
     qInstallMessageHandler(qt_default_handler);
     release_held_messages();
     gobix::identify_application();

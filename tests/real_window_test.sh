@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server with a window manager: it starts on the title window, "GO !"
 # opens the board over it, Escape ends the process with status 0; closing the windows through the
-# window manager brings the title window back, then ends the program cleanly; and a capture's
-# frozen board already shows the lost life gone.
+# window manager brings the title window back, then ends the program cleanly; options on the
+# command line change nothing; and a capture's frozen board already shows the lost life gone.
 # Usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -11,10 +11,19 @@ in_xvfb "$0" "$@"
 start_x
 export SDL_AUDIODRIVER=dummy
 
+# The "GO !" button and the presentation band, which options given to Qt would change.
+# The pointer stays away from the button, which it would light up.
+title_looks() {
+  xdotool mousemove 780 580
+  sleep 0.2
+  echo "$(area_sum "$title" 100x40+0+420) $(area_sum "$title" 640x100+0+0)"
+}
+
 # 1. Title, GO, the board, Escape.
 start_game "$build"
 sleep 0.5
 [[ $(count_colour "$title" 100x100+600+250 "#FF0000") -eq 10000 ]] || fail "the title window is not red"
+plain_title=$(title_looks)
 open_board
 sleep 0.5
 check_board
@@ -33,7 +42,17 @@ wait_windows 1
 xdotool windowactivate --sync "$title" key alt+F4
 wait_exit "$game"
 [[ $status -eq 0 ]] || fail "closing the title window ended the program with status $status"
-# 3. A capture: the board stands still while the capture sound plays, and all that time it already
+
+# 3. The program reads no command line, and Qt takes no options from it: the windows look the same.
+start_game "$build" "$build/gobix" -reverse -style windows -qwindowtitle Autre
+sleep 0.5
+[[ $(title_looks) == "$plain_title" ]] || fail "options on the command line changed the title window"
+open_board
+check_board
+xdotool windowactivate --sync "$board" key Escape
+wait_exit "$game"
+
+# 4. A capture: the board stands still while the capture sound plays, and all that time it already
 # shows the lost life's icon gone; then the actors are back on their start cells.
 start_game "$build"
 open_board
@@ -50,7 +69,7 @@ for _ in $(seq 200); do
   (($(colour_in "$work/frame.png" 32x32+112+0 "#0000FF") == 1024)) && frozen=$((frozen + 1))
 done
 (($(colour_in "$work/frame.png" 32x32+288+64 "#FFFF00") > 200)) || fail "no capture in time"
-((frozen >= 2)) || fail "during the capture sound the lost life's icon still showed ($frozen frames without it)"
+((frozen >= 2)) || fail "the lost life's icon showed during the capture sound ($frozen frames without it)"
 echo "the capture freeze showed the icon gone in $frozen frames"
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"
