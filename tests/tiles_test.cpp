@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <string>
 
 #include "shell/tiles.h"
 
@@ -109,8 +110,44 @@ TEST(PaintTile, BitmapsReplaceEveryPixelAndNothingSpillsOffTheSurface) {
               tiles.picture(Picture::image_gobix).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(surface.pixel(99, 50), qRgb(10, 20, 30));
     EXPECT_EQ(surface.pixel(132, 81), qRgb(10, 20, 30));
-    paint_tile(surface, tiles.picture(Picture::Image_Mur), kSurfaceWidth - 8, kSurfaceHeight - 8);
-    paint_tile(surface, tiles.picture(Picture::Image_Mur), -16, -16);
+}
+
+TEST(PaintTile, ATileAcrossAnEdgeShowsItsOwnPixelsOnTheSurfaceAndNothingElse) {
+    TileSet tiles;
+    struct Case {
+        Picture picture;
+        int x, y;
+    };
+    const Case cases[] = {
+        {Picture::image_gobix, kSurfaceWidth - 8, 100},               // the right edge
+        {Picture::Image_tete1, kSurfaceWidth - 20, 200},              // an icon, right edge
+        {Picture::image_gobix, 300, kSurfaceHeight - 8},              // the bottom edge
+        {Picture::Image_Mur, kSurfaceWidth - 8, kSurfaceHeight - 8},  // the corner
+        {Picture::image_gobix, -16, -16},                             // the top-left corner
+        {Picture::image_gobix, -8, 60},                               // the left edge
+        {Picture::image_gobix, kSurfaceWidth, 0},                     // wholly outside
+    };
+    const QRgb fill = qRgb(10, 20, 30);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(name_of(k.picture)) + " at " + std::to_string(k.x) + ", " +
+                     std::to_string(k.y));
+        QImage surface = blank_surface();
+        surface.fill(fill);
+        const QImage& tile = tiles.picture(k.picture);
+        paint_tile(surface, tile, k.x, k.y);
+        int wrong = 0;
+        for (int y = 0; y < kSurfaceHeight; ++y) {
+            for (int x = 0; x < kSurfaceWidth; ++x) {
+                const QPoint in_tile(x - k.x, y - k.y);
+                QRgb want = fill;
+                if (tile.rect().contains(in_tile) && qAlpha(tile.pixel(in_tile)) != 0) {
+                    want = tile.pixel(in_tile);
+                }
+                wrong += surface.pixel(x, y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

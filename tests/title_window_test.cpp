@@ -48,6 +48,8 @@ TEST(TitleWindow, IsRedWithItsTitleCreditsAndButton) {
          QColor(255, 255, 0),
          QColor(0, 0, 255)},
         {"ÉQUIPE Gobix", {314, 410, 314, 42}, 24, QColor(255, 0, 0), QColor(0, 0, 255)},
+        {"Sons : le Club", {442, 59, 155, 19}, 14, QColor(255, 0, 0), QColor(255, 255, 0)},
+        {"Décor : le Club", {64, 58, 131, 24}, 14, QColor(255, 0, 0), QColor(255, 255, 0)},
     };
     for (const Case& k : cases) {
         QLabel* l = label(title, k.text);

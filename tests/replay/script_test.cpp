@@ -19,10 +19,15 @@ TEST(Script, ReadsKeysClicksCommentsAndTheEnd) {
         "  100 key 37   # left\n"
         "100\tkey 38\r\n"
         "2500 click Command1\n"
+        "2600 key 255   # the highest key code\n"
+        "2700 key 0\n"
         "9000 end\n"
         "   # nothing after the end but comments\n");
-    const std::vector<Input> expected = {
-        {100, Input::Kind::key, 37}, {100, Input::Kind::key, 38}, {2500, Input::Kind::click, 0}};
+    const std::vector<Input> expected = {{100, Input::Kind::key, 37},
+                                         {100, Input::Kind::key, 38},
+                                         {2500, Input::Kind::click, 0},
+                                         {2600, Input::Kind::key, 255},
+                                         {2700, Input::Kind::key, 0}};
     EXPECT_EQ(s.inputs, expected);
     EXPECT_EQ(s.end, 9000);
 }
@@ -53,22 +58,20 @@ TEST_P(ScriptRefuses, NamingTheLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ScriptRefuses,
-                         ::testing::Values(Malformed{"100 key 37\n50 key 38\n", 2, "goes back"},
-                                           Malformed{"# c\n\nabc key 37\n", 3, "time"},
-                                           Malformed{"-5 key 37\n", 1, "time"},
-                                           Malformed{"12.5 key 37\n", 1, "time"},
-                                           Malformed{"100 key\n", 1, "too few"},
-                                           Malformed{"100 key 37 38\n", 1, "too many"},
-                                           Malformed{"100 key 300\n", 1, "key code"},
-                                           Malformed{"100 key x\n", 1, "key code"},
-                                           Malformed{"100 click Command2\n", 1, "Command2"},
-                                           Malformed{"100 jump\n", 1, "unknown input"},
-                                           Malformed{"100\n", 1, "expected key"},
-                                           Malformed{"100 end now\n", 1, "too many"},
-                                           Malformed{"100 end\n200 key 37\n", 2, "follow the end"},
-                                           Malformed{"100 end\n200 end\n", 2, "follow the end"},
-                                           Malformed{"100 key 37\n50 end\n", 2, "goes back"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptRefuses,
+    ::testing::Values(
+        Malformed{"100 key 37\n50 key 38\n", 2, "goes back"},
+        Malformed{"# c\n\nabc key 37\n", 3, "time"}, Malformed{"-5 key 37\n", 1, "time"},
+        Malformed{"12.5 key 37\n", 1, "time"}, Malformed{"100 key\n", 1, "too few"},
+        Malformed{"100 key 37 38\n", 1, "too many"}, Malformed{"100 key 300\n", 1, "key code"},
+        Malformed{"100 key 256\n", 1, "key code"}, Malformed{"100 key -1\n", 1, "key code"},
+        Malformed{"100 key x\n", 1, "key code"}, Malformed{"100 click Command2\n", 1, "Command2"},
+        Malformed{"100 jump\n", 1, "unknown input"}, Malformed{"100\n", 1, "expected key"},
+        Malformed{"100 end now\n", 1, "too many"},
+        Malformed{"100 end\n200 key 37\n", 2, "follow the end"},
+        Malformed{"100 end\n200 end\n", 2, "follow the end"},
+        Malformed{"100 key 37\n50 end\n", 2, "goes back"}));
 
 }  // namespace
 }  // namespace gobix::replay
