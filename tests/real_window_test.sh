@@ -60,11 +60,16 @@ open_board
 xdotool key Left
 sleep 0.2
 xdotool key Down
-frozen=0
+gone=0 frozen=0
 for _ in $(seq 200); do
   import -window "$board" "$work/frame.png"
+  home=$(colour_in "$work/frame.png" 32x32+288+64 "#FFFF00")
+  if ((!gone)); then  # the player has yet to leave its start cell
+    ((home == 0)) && gone=1
+    continue
+  fi
   # The player back on its start cell: the capture sound is over and the board was reset.
-  (($(colour_in "$work/frame.png" 32x32+288+64 "#FFFF00") > 200)) && break
+  ((home > 200)) && break
   # The third lives icon (x = 112) gone while the player is elsewhere: the board as caught.
   (($(colour_in "$work/frame.png" 32x32+112+0 "#0000FF") == 1024)) && frozen=$((frozen + 1))
 done
