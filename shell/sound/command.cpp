@@ -49,13 +49,22 @@ bool take_wait_flag(std::string_view& operand) {
     return true;
 }
 
-std::string with_forward_slashes(std::string_view path) {
-    std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
-
 }  // namespace
+
+std::string path_from_command(std::string_view operand) {
+    // The game's file part is "\gobixone\<name>" and a file name holds no backslash, so the
+    // file part's two separators are the operand's last two backslashes. Any backslash before
+    // them is part of the directory's own name, which Linux allows, and stays as it is.
+    std::string path(operand);
+    int separators = 2;
+    for (auto at = path.size(); at > 0 && separators > 0; --at) {
+        if (path[at - 1] == '\\') {
+            path[at - 1] = '/';
+            --separators;
+        }
+    }
+    return path;
+}
 
 ParsedCommand parse_command(std::string_view text) {
     const auto body = trim_spaces(text);
@@ -77,7 +86,7 @@ ParsedCommand parse_command(std::string_view text) {
     if (operand.find('\0') != std::string_view::npos) {
         return CommandError{"file name holds a NUL character"};
     }
-    return SoundCommand{*verb, with_forward_slashes(operand), wait};
+    return SoundCommand{*verb, path_from_command(operand), wait};
 }
 
 }  // namespace gobix

@@ -2,8 +2,9 @@
 //
 // A text is "<verb> <path>[ wait]": the verb is the first word, "wait" is a flag only when it is
 // the last word, and the path is everything in between. The path keeps inner spaces, so a
-// directory such as "/home/a b" still works, and its backslashes become slashes, since the game
-// builds paths as D + "\gobixone\name.wav".
+// directory such as "/home/a b" still works. The game builds paths as D + "\gobixone\name.wav":
+// the two backslashes of that file part become slashes, and the directory D is kept as it is,
+// backslashes included.
 #pragma once
 
 #include <string>
@@ -31,5 +32,9 @@ struct CommandError {
 using ParsedCommand = std::variant<SoundCommand, CommandError>;
 
 ParsedCommand parse_command(std::string_view text);
+
+// The file a command's operand names: its last two backslashes, the separators of the game's
+// file part, become slashes; /a\b\gobixone\x.wav names /a\b/gobixone/x.wav.
+std::string path_from_command(std::string_view operand);
 
 }  // namespace gobix

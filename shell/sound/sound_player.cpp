@@ -63,12 +63,6 @@ struct ChunkPlayback {
     Clock::time_point ends_at;
 };
 
-std::string slashed(std::string_view path) {
-    std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
-
 void write_to_stderr(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
@@ -140,7 +134,7 @@ class SoundPlayer::Impl {
 
     bool is_playing(std::string_view path) {
         std::lock_guard lock(mutex_);
-        const auto found = clips_.find(slashed(path));
+        const auto found = clips_.find(path_from_command(path));
         if (device_ != Device::Open || found == clips_.end()) {
             return false;
         }
@@ -190,6 +184,7 @@ class SoundPlayer::Impl {
         }
         Mix_AllocateChannels(kMixerChannels);
         channel_generation_.assign(kMixerChannels, 0);
+        cut_generation_.assign(kMixerChannels, 0);
         Mix_SetSoundFonts(options_.sound_font.c_str());
         beep_samples_ = make_beep_samples();
         beep_chunk_.reset(
@@ -309,6 +304,7 @@ class SoundPlayer::Impl {
             // Every channel is busy: the oldest sound gives way to the new one.
             const int oldest = Mix_GroupOldest(-1);
             if (oldest >= 0) {
+                cut_generation_[oldest] = channel_generation_[oldest];
                 channel = Mix_PlayChannel(oldest, chunk, 0);
             }
         }
@@ -334,7 +330,7 @@ class SoundPlayer::Impl {
     void halt_channels_playing(const Mix_Chunk* chunk) {
         for (const int c : channels_playing(chunk)) {
             Mix_HaltChannel(c);
-            ++channel_generation_[c];
+            cut_generation_[c] = channel_generation_[c];
             moved_on_.notify_all();
         }
     }
@@ -343,24 +339,24 @@ class SoundPlayer::Impl {
         return music != nullptr && music == current_music_ && Mix_PlayingMusic();
     }
 
-    // Returns when the chunk has been heard to its end, or at once when it was stopped or
-    // restarted meanwhile (its channel's generation moved on).
+    // Returns when the chunk has been heard to its end, or at once when it was stopped, restarted
+    // or gave way to a newer sound meanwhile. Another sound that starts on the channel after
+    // this one has been mixed to its end does not count: this one is still being heard then.
     void wait_for_chunk(const ChunkPlayback& playback, std::unique_lock<std::mutex>& lock) {
-        const auto give_up = playback.ends_at + kWaitSlack;
-        const auto still_ours = [&] {
-            return channel_generation_[playback.channel] == playback.generation;
+        const int channel = playback.channel;
+        const auto cut = [&] { return cut_generation_[channel] == playback.generation; };
+        const auto mixing = [&] {
+            return channel_generation_[channel] == playback.generation && Mix_Playing(channel);
         };
-        while (still_ours() && Mix_Playing(playback.channel) && Clock::now() < give_up) {
-            // Before its length is up only a stop or a restart ends the sound, and either wakes
-            // the wait; after that the mixer is watched closely.
+        const auto give_up = playback.ends_at + kWaitSlack;
+        while (!cut() && mixing() && Clock::now() < give_up) {
+            // Before its length is up only a command ends the sound, and every command that
+            // does wakes the wait; after that the mixer is watched closely.
             pause(std::max<Clock::duration>(playback.ends_at - Clock::now(), kPollInterval), lock);
         }
-        if (still_ours()) {
-            // The mixer is done once it has mixed the last buffer, which is still being heard.
-            const auto left = playback.ends_at - Clock::now();
-            if (left > Clock::duration::zero()) {
-                pause(left, lock);
-            }
+        // The mixer is done once it has mixed the last buffer, which is still being heard.
+        while (!cut() && Clock::now() < playback.ends_at) {
+            pause(playback.ends_at - Clock::now(), lock);
         }
     }
 
@@ -382,7 +378,10 @@ class SoundPlayer::Impl {
     std::condition_variable moved_on_;
     Device device_ = Device::Closed;
     std::unordered_map<std::string, Clip> clips_;
+    // A channel's generation moves on with each sound started on it; its cut generation is
+    // that of the last sound a command ended before its time.
     std::vector<std::uint64_t> channel_generation_;
+    std::vector<std::uint64_t> cut_generation_;
     Mix_Music* current_music_ = nullptr;
     std::uint64_t music_generation_ = 0;
     std::vector<Sint16> beep_samples_;

@@ -6,8 +6,8 @@
 #   alsa_without_card  ALSA with a configuration that names no card: at most one line
 #   no_sound_font      the sound font's folder hidden (a private mount namespace): the title
 #                      music is silent, the game's WAV sounds are heard
-#   odd_directory      a current directory named with shell syntax, quotes, a newline and an
-#                      accent: the sounds are heard and nothing is run
+#   odd_directory      a current directory named with shell syntax, quotes, a newline, an
+#                      accent and a backslash: the sounds are heard and nothing is run
 #   read_only_directory  the current directory mounted read-only: the game plays and is heard
 # Usage: real_game_faults.sh BUILD_DIR CASE
 set -euo pipefail
@@ -51,7 +51,7 @@ case $case in
     command=("${ns[@]}" sh -c 'mount --bind "$1" /usr/share/sounds/sf2 && exec "$2"' - \
       "$work/no-fonts" "$build/gobix") ;;
   odd_directory)
-    game_dir=$work/$'x;touch PWNED;$(touch PWNED2)\'"\xc3\xa9 `touch PWNED3`\n'
+    game_dir=$work/$'x;touch PWNED;$(touch PWNED2)\'"\xc3\xa9 `touch PWNED3`\n a\\b'
     with_sounds ;;
   read_only_directory)
     with_sounds

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -170,6 +171,38 @@ TEST_F(SoundPlayerTest, StopFromAnotherThreadEndsAWait) {
     EXPECT_LT(ms, 1000.0);
 }
 
+// The mixer frees a channel as soon as it has mixed the sound's last buffer, which is still
+// being heard then. A sound another thread starts on that channel at once must not end the wait.
+TEST_F(SoundPlayerTest, AWaitEndsOnlyWithItsOwnSound) {
+    write_file(sound_file("short11.wav"), sine_wav(0.100));
+    write_file(sound_file("bloop.wav"), sine_wav(0.050, 660));
+    ASSERT_EQ(player->execute(command("stop", "short11.wav")), 0);  // opens the device
+    // The race is won only some of the time, so it is run often.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        while (playing("bloop.wav")) {  // so that both sounds take the first channel
+            std::this_thread::sleep_for(1ms);
+        }
+        std::atomic<bool> started{false};
+        std::thread other([&] {
+            while (!started) {
+                std::this_thread::yield();
+            }
+            while (playing("short11.wav")) {
+                std::this_thread::sleep_for(200us);
+            }
+            player->execute(command("play", "bloop.wav"));
+        });
+        const double ms = milliseconds_taken([&] {
+            started = true;
+            player->execute(command("play", "short11.wav", " wait"));
+        });
+        other.join();
+        measured("wait on a 100 ms sound whose channel is taken at once", ms);
+        EXPECT_GE(ms, 99.9);
+        EXPECT_LT(ms, 1000.0);
+    }
+}
+
 TEST_F(SoundPlayerTest, MoreSoundsThanChannelsStillPlayTheNewest) {
     constexpr int kSounds = 20;
     for (int i = 0; i < kSounds; ++i) {
@@ -195,6 +228,18 @@ TEST_F(SoundPlayerTest, ADirectoryNameRunsNothing) {
         EXPECT_FALSE(fs::exists(game_dir.path() / marker));
         EXPECT_FALSE(fs::exists(dir / marker));
     }
+}
+
+// Linux allows a backslash in a name: only the separators of the game's file part are its own.
+TEST_F(SoundPlayerTest, ADirectoryNamedWithABackslashPlays) {
+    const fs::path dir = game_dir.path() / "a\\b";
+    fs::create_directories(dir / "gobixone");
+    write_file(dir / "gobixone" / "bloop.wav", sine_wav(0.05));
+    ASSERT_FALSE(fs::exists(game_dir.path() / "a" / "b" / "gobixone"));
+
+    EXPECT_EQ(player->execute("play " + dir.string() + "\\gobixone\\bloop.wav wait"), 0);
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    EXPECT_GT(peak_after_closing(), 1000);
 }
 
 struct BrokenFile {
@@ -225,6 +270,7 @@ class BrokenFileTest : public SoundPlayerTest, public ::testing::WithParamInterf
         write_file(sound_file("bad-format.wav"), bad_format);
         write_file(sound_file("garbage.mid"), garbage);
         write_file(sound_file("truncated.mid"), test::Bytes(midi.begin(), midi.end() - 10));
+        write_file(sound_file("format-3.mid"), arpeggio_midi(4, 3));
         fs::create_directory(sound_file("folder.wav"));
         ASSERT_EQ(::mkfifo(sound_file("fifo.wav").c_str(), 0600), 0);
     }
@@ -259,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFile{"garbage_wav", "garbage.wav", kSoundBadFile},
                       BrokenFile{"unknown_wav_encoding", "bad-format.wav", kSoundBadFile},
                       BrokenFile{"garbage_midi", "garbage.mid", kSoundBadFile},
-                      BrokenFile{"truncated_midi", "truncated.mid", kSoundBadFile}),
+                      BrokenFile{"truncated_midi", "truncated.mid", kSoundBadFile},
+                      BrokenFile{"midi_format_3", "format-3.mid", kSoundBadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPlayerTest, BadCommandTextsFailAndAreToldOncePerCause) {
@@ -271,8 +318,11 @@ TEST_F(SoundPlayerTest, BadCommandTextsFailAndAreToldOncePerCause) {
     EXPECT_EQ(reported.size(), 3u);
 }
 
-TEST_F(SoundPlayerTest, MidiPlaysThroughTheSoundFont) {
-    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));  // four notes of 250 ms
+class MidiFormatTest : public SoundPlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MidiFormatTest, MidiPlaysThroughTheSoundFont) {
+    // Four notes of 250 ms, in one track (format 0) or in a tempo track and a notes track.
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4, GetParam()));
     // The music goes on until the synthesiser's voices have died away: the piano's release
     // adds about three seconds to the last note.
     int result = -1;
@@ -285,6 +335,9 @@ TEST_F(SoundPlayerTest, MidiPlaysThroughTheSoundFont) {
     EXPECT_TRUE(reported.empty()) << reported.front();
     EXPECT_GT(peak_after_closing(), 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardFormats, MidiFormatTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "format_" + std::to_string(info.param); });
 
 TEST_F(SoundPlayerTest, StopEndsTheMusic) {
     write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));

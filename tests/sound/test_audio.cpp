@@ -82,28 +82,38 @@ Bytes constant_wav(double seconds, std::int16_t level, int rate) {
     return out;
 }
 
-Bytes arpeggio_midi(int notes) {
-    constexpr std::uint8_t pitches[] = {60, 64, 67, 72};  // C, E, G, C
-    constexpr std::uint8_t eighth = 48;                   // ticks, at 96 a quarter note
-    Bytes track = {
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo: 500000 us a quarter note
-        0x00, 0xC0, 0x00,                          // program: acoustic grand piano
-    };
+Bytes arpeggio_midi(int notes, int format) {
+    constexpr std::uint8_t pitches[] = {60, 64, 67, 72};             // C, E, G, C
+    constexpr std::uint8_t eighth = 48;                              // ticks, at 96 a quarter note
+    const Bytes tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};  // 500000 us a quarter note
+    const Bytes end_of_track = {0x00, 0xFF, 0x2F, 0x00};
+    Bytes notes_track = {0x00, 0xC0, 0x00};  // program: acoustic grand piano
     for (int i = 0; i < notes; ++i) {
         const std::uint8_t pitch = pitches[i % 4];
-        track.insert(track.end(), {0x00, 0x90, pitch, 0x70, eighth, 0x80, pitch, 0x40});
+        notes_track.insert(notes_track.end(), {0x00, 0x90, pitch, 0x70, eighth, 0x80, pitch, 0x40});
     }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
+    notes_track.insert(notes_track.end(), end_of_track.begin(), end_of_track.end());
+    std::vector<Bytes> tracks;
+    if (format == 0) {
+        notes_track.insert(notes_track.begin(), tempo.begin(), tempo.end());
+    } else {
+        Bytes tempo_track = tempo;
+        tempo_track.insert(tempo_track.end(), end_of_track.begin(), end_of_track.end());
+        tracks.push_back(tempo_track);
+    }
+    tracks.push_back(notes_track);
 
     Bytes out;
     put_text(out, "MThd");
     put_be(out, 6, 4);
-    put_be(out, 0, 2);   // format 0
-    put_be(out, 1, 2);   // one track
+    put_be(out, static_cast<std::uint32_t>(format), 2);
+    put_be(out, static_cast<std::uint32_t>(tracks.size()), 2);
     put_be(out, 96, 2);  // ticks a quarter note
-    put_text(out, "MTrk");
-    put_be(out, static_cast<std::uint32_t>(track.size()), 4);
-    out.insert(out.end(), track.begin(), track.end());
+    for (const Bytes& track : tracks) {
+        put_text(out, "MTrk");
+        put_be(out, static_cast<std::uint32_t>(track.size()), 4);
+        out.insert(out.end(), track.begin(), track.end());
+    }
     return out;
 }
 

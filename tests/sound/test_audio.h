@@ -31,9 +31,10 @@ Bytes sine_wav(double seconds, double hertz = 440.0, int rate = 22050);
 // to a multiple of it, whatever their timing.
 Bytes constant_wav(double seconds, std::int16_t level, int rate = 22050);
 
-// A standard MIDI file (format 0) of `notes` eighth notes at 120 beats a minute, a rising
-// arpeggio on a piano: 0.25 s a note.
-Bytes arpeggio_midi(int notes = 4);
+// A standard MIDI file of `notes` eighth notes at 120 beats a minute, a rising arpeggio on a
+// piano: 0.25 s a note. Format 0 holds one track; any other format a tempo track and a track
+// of notes.
+Bytes arpeggio_midi(int notes = 4, int format = 0);
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
