@@ -18,8 +18,9 @@ struct FileRead {
     std::string error;  // empty when the file was read
 };
 
-// Files above this size are refused rather than held in memory.
-inline constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
+// Files above this size are refused rather than held in memory: room for the largest WAV whose
+// samples may be decoded (wave_header.h) and its other chunks.
+inline constexpr std::size_t kMaxSoundFileBytes = 9u << 20;
 
 FileRead read_sound_file(const std::string& path);
 

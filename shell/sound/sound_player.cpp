@@ -19,7 +19,9 @@
 
 #include "shell/sound/alsa_messages.h"
 #include "shell/sound/command.h"
+#include "shell/sound/sound_check.h"
 #include "shell/sound/sound_file.h"
+#include "shell/sound/wave_header.h"
 
 namespace gobix {
 namespace {
@@ -30,6 +32,8 @@ using namespace std::chrono_literals;
 constexpr int kFrequency = 44100;
 constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kOutputChannels = 2;
+static_assert(kFrequency == kMixerRate && kOutputChannels * 2 == kMixerFrameBytes,
+              "the WAV check sizes decoded sounds in the mixer's format");
 // 512 frames at 44.1 kHz is 11.6 ms: a sound starts within one buffer of the request.
 constexpr int kBufferFrames = 512;
 constexpr int kMixerChannels = 16;
@@ -60,6 +64,7 @@ struct Clip {
 struct ChunkPlayback {
     int channel = -1;
     std::uint64_t generation = 0;
+    Clock::time_point started_at;
     Clock::time_point ends_at;
 };
 
@@ -166,8 +171,11 @@ class SoundPlayer::Impl {
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "GOBIX");
-        // Refuse a WAV whose data is cut short instead of playing what is left of it.
+        // Refuse a WAV whose data is cut short instead of playing what is left of it, and read
+        // its chunks up to the end of the file whatever its RIFF header claims, as check_wave()
+        // does.
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
         // MIDI goes through FluidSynth only: without a sound font the music is silent rather than
         // handed to another synthesiser with its own configuration files.
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
@@ -219,7 +227,7 @@ class SoundPlayer::Impl {
                 return kSoundMixerFailed;
             }
             if (wait) {
-                wait_for_chunk(*playback, lock);
+                wait_for_chunk(*playback, path, lock);
             }
             return kSoundOk;
         }
@@ -230,7 +238,7 @@ class SoundPlayer::Impl {
         current_music_ = clip->music.get();
         const auto generation = ++music_generation_;
         if (wait) {
-            wait_for_music(generation, lock);
+            wait_for_music(generation, path, lock);
         }
         return kSoundOk;
     }
@@ -260,8 +268,14 @@ class SoundPlayer::Impl {
             report(file.error);
             return kSoundUnreadableFile;
         }
+        // The decoders only ever see a file whose header has been checked.
+        const SoundCheck check = check_sound(file.bytes);
+        if (!check.problem.empty()) {
+            report(path + " " + check.problem);
+            return kSoundBadFile;
+        }
         Clip decoded;
-        switch (detect_format(file.bytes)) {
+        switch (check.format) {
             case SoundFormat::Wave:
                 decoded.chunk.reset(Mix_LoadWAV_RW(to_rwops(file.bytes), 1));
                 if (!decoded.chunk) {
@@ -270,10 +284,6 @@ class SoundPlayer::Impl {
                 }
                 break;
             case SoundFormat::Midi:
-                if (!is_complete_midi(file.bytes)) {
-                    report(path + " is not a complete MIDI file");
-                    return kSoundBadFile;
-                }
                 if (!is_readable_file(options_.sound_font)) {
                     report("no sound font at " + options_.sound_font + ", so the music is silent");
                     return kSoundNoMusic;
@@ -314,7 +324,8 @@ class SoundPlayer::Impl {
         }
         const auto generation = ++channel_generation_[channel];
         moved_on_.notify_all();
-        return ChunkPlayback{channel, generation, Clock::now() + length_of(*chunk)};
+        const auto now = Clock::now();
+        return ChunkPlayback{channel, generation, now, now + length_of(*chunk)};
     }
 
     std::vector<int> channels_playing(const Mix_Chunk* chunk) const {
@@ -342,28 +353,56 @@ class SoundPlayer::Impl {
     // Returns when the chunk has been heard to its end, or at once when it was stopped, restarted
     // or gave way to a newer sound meanwhile. Another sound that starts on the channel after
     // this one has been mixed to its end does not count: this one is still being heard then.
-    void wait_for_chunk(const ChunkPlayback& playback, std::unique_lock<std::mutex>& lock) {
+    // A sound longer than the longest wait is cut off there.
+    void wait_for_chunk(const ChunkPlayback& playback, const std::string& path,
+                        std::unique_lock<std::mutex>& lock) {
         const int channel = playback.channel;
         const auto cut = [&] { return cut_generation_[channel] == playback.generation; };
         const auto mixing = [&] {
             return channel_generation_[channel] == playback.generation && Mix_Playing(channel);
         };
-        const auto give_up = playback.ends_at + kWaitSlack;
+        const auto cut_at = playback.started_at + options_.longest_wait;
+        const auto ends_at = std::min(playback.ends_at, cut_at);
+        const auto give_up = std::min(playback.ends_at + kWaitSlack, cut_at);
         while (!cut() && mixing() && Clock::now() < give_up) {
             // Before its length is up only a command ends the sound, and every command that
             // does wakes the wait; after that the mixer is watched closely.
-            pause(std::max<Clock::duration>(playback.ends_at - Clock::now(), kPollInterval), lock);
+            pause(std::max<Clock::duration>(ends_at - Clock::now(), kPollInterval), lock);
+        }
+        if (!cut() && mixing() && Clock::now() >= cut_at) {
+            cut_off(path);
+            Mix_HaltChannel(channel);
+            cut_generation_[channel] = channel_generation_[channel];
+            moved_on_.notify_all();
+            return;
         }
         // The mixer is done once it has mixed the last buffer, which is still being heard.
-        while (!cut() && Clock::now() < playback.ends_at) {
-            pause(playback.ends_at - Clock::now(), lock);
+        while (!cut() && Clock::now() < ends_at) {
+            pause(ends_at - Clock::now(), lock);
         }
     }
 
-    void wait_for_music(std::uint64_t generation, std::unique_lock<std::mutex>& lock) {
-        while (music_generation_ == generation && Mix_PlayingMusic()) {
+    // Returns when the synthesiser has played the music to its end (its last voices died away),
+    // when it was stopped or replaced meanwhile, or at the longest wait, which cuts it off.
+    void wait_for_music(std::uint64_t generation, const std::string& path,
+                        std::unique_lock<std::mutex>& lock) {
+        const auto cut_at = Clock::now() + options_.longest_wait;
+        while (music_generation_ == generation && Mix_PlayingMusic() && Clock::now() < cut_at) {
             pause(kPollInterval, lock);
         }
+        if (music_generation_ == generation && Mix_PlayingMusic() && Clock::now() >= cut_at) {
+            cut_off(path);
+            Mix_HaltMusic();
+            ++music_generation_;
+            moved_on_.notify_all();
+        }
+    }
+
+    void cut_off(const std::string& path) {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(options_.longest_wait).count();
+        report(path + " plays longer than a wait may last (" + std::to_string(seconds) +
+               " s): it was cut off there");
     }
 
     // Sleeps without the lock, so that another thread may stop the sound being waited for; a

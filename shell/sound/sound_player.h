@@ -10,10 +10,13 @@
 // sound_player(); tests make their own, one after the other.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "shell/sound/sound_check.h"
 
 namespace gobix {
 
@@ -23,13 +26,17 @@ enum SoundResult : int {
     kSoundBadCommand = 1,
     kSoundNoDevice = 2,
     kSoundUnreadableFile = 3,  // missing, not a regular file, empty or unreadable
-    kSoundBadFile = 4,         // not a WAV or MIDI file, or a truncated or corrupt one
-    kSoundNoMusic = 5,         // a MIDI file, but no synthesiser or sound font to play it
+    kSoundBadFile =
+        4,  // not a WAV or MIDI file, a truncated or corrupt one, or one the checks refuse
+    kSoundNoMusic = 5,  // a MIDI file, but no synthesiser or sound font to play it
     kSoundMixerFailed = 6,
 };
 
 struct SoundPlayerOptions {
     std::string sound_font = "/usr/share/sounds/sf2/default-GM.sf2";
+    // A "wait" command returns at the latest this long after its sound started, which is then
+    // cut off: a file claiming to last for hours freezes the game for no longer.
+    std::chrono::milliseconds longest_wait{kLongestWaitMilliseconds};
     // Receives each complaint line ("gobix: sound: ...") once; by default it goes to stderr.
     std::function<void(const std::string& line)> report;
 };

@@ -1,8 +1,7 @@
 #include "sim/replay/sound_length.h"
 
-#include <array>
-#include <cstdint>
-#include <fstream>
+#include "shell/sound/sound_check.h"
+#include "shell/sound/sound_file.h"
 
 namespace gobix::replay {
 
@@ -17,11 +16,6 @@ std::string_view trim_right(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-std::uint32_t little_endian(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
 }
 
 }  // namespace
@@ -46,43 +40,18 @@ std::optional<std::string> waited_file(std::string_view command) {
     return std::string(name);
 }
 
-Millis wav_length(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, 12> riff{};
-    if (!in.read(riff.data(), riff.size()) || std::string_view(riff.data(), 4) != "RIFF" ||
-        std::string_view(riff.data() + 8, 4) != "WAVE") {
+Millis waited_length(const std::filesystem::path& file) {
+    const FileRead read = read_sound_file(file.string());
+    if (!read.error.empty()) {
         return 0;
     }
-    std::optional<std::uint32_t> byte_rate, data_bytes;
-    std::array<char, 8> header{};
-    while (!(byte_rate && data_bytes) && in.read(header.data(), header.size())) {
-        const std::string_view id(header.data(), 4);
-        const std::uint32_t size = little_endian(header.data() + 4);
-        std::streamoff skip = size + (size & 1);  // chunks are padded to an even length
-        if (id == "fmt ") {
-            std::array<char, 12> format{};
-            if (size < format.size() || !in.read(format.data(), format.size())) {
-                return 0;
-            }
-            byte_rate = little_endian(format.data() + 8);
-            skip -= static_cast<std::streamoff>(format.size());
-        } else if (id == "data") {
-            data_bytes = size;
-        }
-        if (!(byte_rate && data_bytes) && !in.seekg(skip, std::ios::cur)) {
-            return 0;
-        }
-    }
-    if (!byte_rate || !data_bytes || *byte_rate == 0) {
-        return 0;
-    }
-    return static_cast<Millis>(std::uint64_t{*data_bytes} * 1000 / *byte_rate);
+    return check_sound(read.bytes).waited_milliseconds();
 }
 
 Millis SoundLengths::of(const std::string& file_name) {
     auto [it, added] = known_.try_emplace(file_name, 0);
     if (added) {
-        it->second = wav_length(folder_ / file_name);
+        it->second = waited_length(folder_ / file_name);
     }
     return it->second;
 }

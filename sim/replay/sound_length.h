@@ -15,9 +15,11 @@ namespace gobix::replay {
 // gives "x.wav"); none for a command that does not wait.
 std::optional<std::string> waited_file(std::string_view command);
 
-// The length of a WAV file: its data chunk's byte count × 1000 / its byte rate, rounded down;
-// 0 when the file is missing or is no readable WAV.
-Millis wav_length(const std::filesystem::path& file);
+// How long a "wait" for the file holds the game: the length the player plays, as its checks read
+// it from the file's header (its sample frames over its sample rate, or a MIDI file's events),
+// and never more than the player's longest wait; 0 when the player would refuse the file. Only a
+// regular file is read, so a FIFO of that name never blocks.
+Millis waited_length(const std::filesystem::path& file);
 
 // The lengths of the sounds in one folder, each file read once.
 class SoundLengths {

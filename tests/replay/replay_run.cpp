@@ -21,7 +21,7 @@ void put(std::ostream& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-void write_wav(const std::filesystem::path& file, std::uint32_t byte_rate,
+void write_wav(const std::filesystem::path& file, std::uint32_t sample_rate,
                std::uint32_t data_bytes) {
     std::ofstream out(file, std::ios::binary);
     const std::uint32_t padded = data_bytes + (data_bytes & 1);
@@ -31,8 +31,8 @@ void write_wav(const std::filesystem::path& file, std::uint32_t byte_rate,
     put(out, 16, 4);
     put(out, 1, 2);  // PCM
     put(out, 1, 2);  // mono
-    put(out, byte_rate, 4);
-    put(out, byte_rate, 4);
+    put(out, sample_rate, 4);
+    put(out, sample_rate, 4);  // one byte a frame
     put(out, 1, 2);
     put(out, 8, 2);
     out << "LIST";

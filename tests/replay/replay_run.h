@@ -12,8 +12,9 @@ namespace gobix::replay::testing {
 
 inline const std::string D = "/home/joueur/gobix";
 
-// A WAV file of `data_bytes` bytes at `byte_rate`, with a chunk of odd size before its data.
-void write_wav(const std::filesystem::path& file, std::uint32_t byte_rate,
+// An 8-bit mono WAV file of `data_bytes` bytes at `sample_rate`, with a chunk of odd size before
+// its data.
+void write_wav(const std::filesystem::path& file, std::uint32_t sample_rate,
                std::uint32_t data_bytes);
 
 // A fresh folder with the game's three waited sounds, short11 1500 ms, silly 2000 ms and

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 
 #include "replay_run.h"
 #include "sim/replay/sound_length.h"
+#include "tests/sound/hostile_sounds.h"
 
 namespace gobix::replay {
 namespace {
@@ -24,36 +28,58 @@ class WavLength : public ::testing::Test {
   protected:
     testing::SoundFolder sounds;
     const std::filesystem::path& folder = sounds.path;
+
+    Millis length_of(const gobix::test::Bytes& bytes) {
+        gobix::test::write_file(folder / "x.wav", bytes);
+        return waited_length(folder / "x.wav");
+    }
 };
 
-TEST_F(WavLength, IsTheDataBytesOverTheByteRateRoundedDown) {
-    write_wav(folder / "a.wav", 44100 * 4, 44100 * 4 * 2 + 44100 * 4 / 1000 * 250 - 1);
-    EXPECT_EQ(wav_length(folder / "a.wav"), 2249);
+TEST_F(WavLength, IsTheSampleFramesOverTheSampleRateRoundedDown) {
+    write_wav(folder / "a.wav", 8000, 8000 * 2 + 7);
+    EXPECT_EQ(waited_length(folder / "a.wav"), 2000);
     write_wav(folder / "b.wav", 8000, 7);  // odd data, shorter than a millisecond
-    EXPECT_EQ(wav_length(folder / "b.wav"), 0);
-    write_wav(folder / "c.wav", 3, 10);
-    EXPECT_EQ(wav_length(folder / "c.wav"), 3333);
+    EXPECT_EQ(waited_length(folder / "b.wav"), 0);
+    EXPECT_EQ(length_of(gobix::test::wav_file({.channels = 2, .rate = 22050}, 22050 * 3 / 2)),
+              1500);
+}
+
+// The length is the one the player plays: the byte rate field is not believed (the player
+// plays this file for 19 ms, not 400 s), and what the player refuses does not wait at all.
+TEST_F(WavLength, IsTheLengthThePlayerPlays) {
+    for (const gobix::test::SoundCase& sound : gobix::test::accepted_edges()) {
+        EXPECT_EQ(length_of(sound.bytes), sound.milliseconds) << sound.name;
+    }
+    for (const gobix::test::SoundCase& sound : gobix::test::refused_sounds()) {
+        EXPECT_EQ(length_of(sound.bytes), 0) << sound.name;
+    }
+    EXPECT_EQ(length_of(gobix::test::arpeggio_midi(4)), 1000) << "a MIDI file under that name";
+}
+
+TEST_F(WavLength, NeverWaitsMoreThanAMinute) {
+    for (const gobix::test::SoundCase& sound : gobix::test::overlong_sounds()) {
+        EXPECT_EQ(length_of(sound.bytes), 60'000) << sound.name;
+    }
 }
 
 TEST_F(WavLength, IsZeroForAFileThatIsMissingOrNoWav) {
-    EXPECT_EQ(wav_length(folder / "missing.wav"), 0);
+    EXPECT_EQ(waited_length(folder / "missing.wav"), 0);
     std::ofstream(folder / "text.wav") << "RIFF....WAVEnot a chunk";
-    EXPECT_EQ(wav_length(folder / "text.wav"), 0);
-    write_wav(folder / "silent.wav", 0, 100);  // no byte rate
-    EXPECT_EQ(wav_length(folder / "silent.wav"), 0);
+    EXPECT_EQ(waited_length(folder / "text.wav"), 0);
+    write_wav(folder / "silent.wav", 0, 100);  // no sample rate
+    EXPECT_EQ(waited_length(folder / "silent.wav"), 0);
     std::ofstream(folder / "short.wav") << "RIFF";
-    EXPECT_EQ(wav_length(folder / "short.wav"), 0);
+    EXPECT_EQ(waited_length(folder / "short.wav"), 0);
+    std::filesystem::create_directory(folder / "folder.wav");
+    EXPECT_EQ(waited_length(folder / "folder.wav"), 0);
 }
 
-TEST_F(WavLength, FindsTheFormatAfterTheData) {
-    std::ofstream out(folder / "late.wav", std::ios::binary);
-    const char header[] = "RIFF\0\0\0\0WAVE";
-    out.write(header, 12);
-    out.write("data\x09\0\0\0", 8);
-    out.write("123456789\0", 10);  // odd size, padded
-    out.write("fmt \x10\0\0\0\1\0\1\0\x03\0\0\0\x03\0\0\0\1\0\x08\0", 24);
-    out.close();
-    EXPECT_EQ(wav_length(folder / "late.wav"), 3000);
+TEST_F(WavLength, AFifoIsNotWaitedOn) {
+    std::filesystem::remove(folder / "silly.wav");
+    ASSERT_EQ(::mkfifo((folder / "silly.wav").c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waited_length(folder / "silly.wav"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(WavLength, SoundLengthsReadEachFileOnce) {

@@ -82,6 +82,65 @@ Bytes constant_wav(double seconds, std::int16_t level, int rate) {
     return out;
 }
 
+Bytes wav_file(const WavFormat& f, std::uint32_t frames) {
+    const std::uint16_t align = f.block_align.value_or(f.channels * f.bits / 8);
+    const bool extensible = f.tag == 0xFFFE;
+    Bytes format;
+    put_le(format, f.tag, 2);
+    put_le(format, f.channels, 2);
+    put_le(format, f.rate, 4);
+    put_le(format, f.byte_rate.value_or(f.rate * align), 4);
+    put_le(format, align, 2);
+    put_le(format, f.bits, 2);
+    if (extensible) {
+        put_le(format, 22, 2);      // the extension's size
+        put_le(format, f.bits, 2);  // valid bits
+        put_le(format, f.channels == 2 ? 3 : 4, 4);
+        put_le(format, f.sub_tag, 2);
+        for (const std::uint8_t b :
+             {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+            format.push_back(b);
+        }
+    }
+    // One quarter of full scale in every encoding.
+    Bytes sample;
+    if (f.tag == 3 || (f.sub_tag == 3 && extensible)) {
+        put_le(sample, 0x3E800000, 4);  // 0.25f
+    } else if (f.bits == 8) {
+        sample.push_back(128 + 32);
+    } else {
+        for (int i = 0; i < f.bits / 8; ++i) {
+            sample.push_back(i + 1 == f.bits / 8 ? 0x20 : 0x00);
+        }
+    }
+    Bytes data;
+    data.reserve(std::size_t{frames} * align);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < f.channels; ++c) {
+            data.insert(data.end(), sample.begin(), sample.end());
+        }
+        for (std::size_t pad = std::size_t{f.channels} * sample.size(); pad < align; ++pad) {
+            data.push_back(0);
+        }
+    }
+    Bytes out;
+    put_text(out, "RIFF");
+    put_le(out,
+           static_cast<std::uint32_t>(4 + 8 + format.size() + 8 + data.size() + (data.size() & 1)),
+           4);
+    put_text(out, "WAVE");
+    put_text(out, "fmt ");
+    put_le(out, static_cast<std::uint32_t>(format.size()), 4);
+    out.insert(out.end(), format.begin(), format.end());
+    put_text(out, "data");
+    put_le(out, static_cast<std::uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() & 1) {
+        out.push_back(0);
+    }
+    return out;
+}
+
 Bytes arpeggio_midi(int notes, int format) {
     constexpr std::uint8_t pitches[] = {60, 64, 67, 72};             // C, E, G, C
     constexpr std::uint8_t eighth = 48;                              // ticks, at 96 a quarter note

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ Bytes sine_wav(double seconds, double hertz = 440.0, int rate = 22050);
 // A 16-bit PCM mono WAV file holding one constant sample value: copies that overlap add up
 // to a multiple of it, whatever their timing.
 Bytes constant_wav(double seconds, std::int16_t level, int rate = 22050);
+
+// Any WAV header, sane or not, over whole frames of one constant, audible sample value. Unset
+// fields follow from the others as a well-made file has them.
+struct WavFormat {
+    std::uint16_t tag = 1;  // 1 PCM, 3 float, 0xFFFE extensible, anything else
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 22050;
+    std::uint16_t bits = 16;
+    std::optional<std::uint32_t> byte_rate{};
+    std::optional<std::uint16_t> block_align{};
+    std::uint16_t sub_tag = 1;  // inside an extensible chunk
+};
+Bytes wav_file(const WavFormat& format, std::uint32_t frames);
 
 // A standard MIDI file of `notes` eighth notes at 120 beats a minute, a rising arpeggio on a
 // piano: 0.25 s a note. Format 0 holds one track; any other format a tempo track and a track

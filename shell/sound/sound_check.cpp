@@ -1,0 +1,31 @@
+#include "shell/sound/sound_check.h"
+
+#include "shell/sound/midi_length.h"
+#include "shell/sound/wave_header.h"
+
+namespace gobix {
+
+SoundCheck check_sound(std::span<const std::uint8_t> bytes) {
+    const SoundFormat format = detect_format(bytes);
+    switch (format) {
+        case SoundFormat::Wave: {
+            const WaveCheck wave = check_wave(bytes);
+            if (!wave.problem.empty()) {
+                return {format, 0, "is not a playable WAV file: " + wave.problem};
+            }
+            return {format, wave.header.milliseconds(), {}};
+        }
+        case SoundFormat::Midi: {
+            const auto length = is_complete_midi(bytes) ? midi_milliseconds(bytes) : std::nullopt;
+            if (!length) {
+                return {format, 0, "is not a complete MIDI file"};
+            }
+            return {format, *length, {}};
+        }
+        case SoundFormat::Unknown:
+            break;
+    }
+    return {format, 0, "is neither a WAV nor a MIDI file"};
+}
+
+}  // namespace gobix
