@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` plays, `make test` builds and passes the tests.
 BUILD := build
 
-.PHONY: all deps build run test test-sanitize bench check format clean
+.PHONY: all deps build run test test-sanitize bench check format clean package
 
 all: build
 
@@ -17,6 +17,10 @@ run: build
 
 test: build
 	ctest --preset default
+
+# The Debian package build/gobix_VERSION_ARCH.deb (CPack).
+package: build
+	cmake --build --preset default --target package
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

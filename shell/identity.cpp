@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "shell/tiles.h"
+#include "shell/version.h"
 
 namespace gobix {
 
@@ -16,10 +17,14 @@ namespace {
     "ProductName=GOBIX_KT2\n"
     "InternalName=GOBIX_KT\n"
     "OriginalFilename=GOBIX_KT.exe\n"
-    "FileVersion=1.00\n"
-    "ProductVersion=1.00\n"
-    "FileVersionNumber=1.0.0.0\n"
-    "ProductVersionNumber=1.0.0.0\n"
+    "FileVersion=" GOBIX_VERSION
+    "\n"
+    "ProductVersion=" GOBIX_VERSION
+    "\n"
+    "FileVersionNumber=" GOBIX_VERSION_NUMBER
+    "\n"
+    "ProductVersionNumber=" GOBIX_VERSION_NUMBER
+    "\n"
     "Language=040C\n"
     "CodePage=04B0\n"
     "FileType=application\n";
@@ -27,8 +32,11 @@ namespace {
 }  // namespace
 
 void identify_application() {
+    // The name is the window's class on X11, which the desktop entry names in StartupWMClass; on
+    // Wayland the application id is the desktop entry's own name.
     QApplication::setApplicationName(QStringLiteral("GOBIX_KT2"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationVersion(QStringLiteral(GOBIX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.kiltoclub.Gobix"));
     QIcon icon;
     for (const char* resource :
          {":/icon/gobix-32-mono.xpm", ":/icon/gobix-32.xpm", ":/icon/gobix-16.xpm"}) {

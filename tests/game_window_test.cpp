@@ -382,6 +382,8 @@ TEST(Identity, TellsQtTheProgramsNameVersionAndIcon) {
     identify_application();
     EXPECT_EQ(QApplication::applicationName(), "GOBIX_KT2");
     EXPECT_EQ(QApplication::applicationVersion(), "1.00");
+    // The application id on Wayland: the desktop entry org.kiltoclub.Gobix.desktop.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.kiltoclub.Gobix");
     const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));

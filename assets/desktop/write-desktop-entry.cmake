@@ -1,0 +1,26 @@
+# Writes the desktop entry at install time. In: desktop_in, desktop_dir, and command, the full
+# path of the public command, which becomes the entry's Exec value quoted as the Desktop Entry
+# Specification asks, so that any install prefix names exactly that file.
+set(controls)
+foreach(code RANGE 1 31)
+  string(ASCII ${code} character)
+  string(APPEND controls "${character}")
+endforeach()
+string(ASCII 127 character)
+if(command MATCHES "[${controls}${character}]")
+  message(FATAL_ERROR "The desktop entry cannot name a command path with control characters: ${command}")
+endif()
+set(exec "${command}")
+string(REPLACE "%" "%%" exec "${exec}")
+if(exec MATCHES "[] \"'\\\\><~|&;$*?#()`[]")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  set(exec "\"${exec}\"")
+endif()
+# The value is also a string of the file, whose own escape doubles every backslash.
+string(REPLACE "\\" "\\\\" GOBIX_EXEC "${exec}")
+set(desktop "${desktop_dir}/org.kiltoclub.Gobix.desktop")
+message(STATUS "Installing: ${desktop}")
+configure_file("${desktop_in}" "${desktop}" @ONLY)

@@ -1,0 +1,34 @@
+# `make package`: build/gobix_VERSION_ARCH.deb, a Debian package in section games.
+set(CPACK_GENERATOR DEB)
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME gobix)
+set(CPACK_PACKAGE_VERSION ${GOBIX_VERSION})
+set(CPACK_PACKAGE_CONTACT "GOBIX maintainers <maintainers@users.noreply.c-seed-d5358ac8.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small maze game: eat the dots, escape the three skulls")
+set(CPACK_PACKAGE_DESCRIPTION [[
+GOBIX is a small single-player maze game with all its texts in French.
+A red title window plays a march and scrolls a smiling face; its "GO !"
+button opens the game: a maze of 15 by 13 cells in which you steer a yellow
+face with the arrow keys, eat the dots and a bonus, and escape three skulls
+that move faster at each level.
+.
+The game reads no options and no configuration and stores nothing: the high
+score lasts as long as the program runs.]])
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The libraries the programs link are found by dpkg-shlibdeps; these are what no library names:
+# the Qt platform plugins that reach the display, the General MIDI sound font the title march
+# plays with (either package provides /usr/share/sounds/sf2/default-GM.sf2) and the font of the
+# windows' texts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2 | fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+include(CPack)
