@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/form2.h"
+#include "shell/gamepad.h"
 #include "shell/identity.h"
 #include "shell/sound_output.h"
 
@@ -75,5 +76,6 @@ int main(int argc, char* argv[]) {
 
     gobix::Form2 title(gobix::speaker());
     title.show();
+    const gobix::Gamepad gamepad(gobix::press_in_windows);
     return app.exec();
 }

@@ -1,0 +1,158 @@
+#include "shell/gamepad.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace gobix {
+
+namespace {
+
+std::optional<PadPress> arrow_of_dpad(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadPress::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadPress::Right;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadPress::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadPress::Down;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadPress::South;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadPress::Start;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<PadPress> StickArrows::move(int x, int y) {
+    const int across = std::abs(x);
+    const int down = std::abs(y);
+    const auto along = [&](PadPress p) {
+        switch (p) {
+            case PadPress::Left:
+                return -x;
+            case PadPress::Right:
+                return x;
+            case PadPress::Up:
+                return -y;
+            default:
+                return y;
+        }
+    };
+    if (held_ && along(*held_) < kDeadZone) {
+        held_.reset();
+    }
+    const bool horizontal = across >= down;
+    const int larger = horizontal ? across : down;
+    if (larger < kPress) {
+        return std::nullopt;
+    }
+    const PadPress wanted = horizontal ? (x < 0 ? PadPress::Left : PadPress::Right)
+                                       : (y < 0 ? PadPress::Up : PadPress::Down);
+    if (held_ == wanted || (held_ && larger < along(*held_) + kSwitchMargin)) {
+        return std::nullopt;
+    }
+    held_ = wanted;
+    return wanted;
+}
+
+Gamepad::Gamepad(std::function<void(PadPress)> pressed, QObject* parent)
+    : QObject(parent), pressed_(std::move(pressed)) {
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The pads are read by polling on the windows' thread; SDL needs no window of its own.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "gobix: no gamepads: %s\n", SDL_GetError());
+        return;
+    }
+    ready_ = true;
+    timer_.setTimerType(Qt::CoarseTimer);
+    timer_.setInterval(kIdlePoll);
+    connect(&timer_, &QTimer::timeout, this, &Gamepad::poll);
+    timer_.start();
+    QTimer::singleShot(0, this, &Gamepad::poll);  // the pads already plugged in
+}
+
+Gamepad::~Gamepad() {
+    if (!ready_) {
+        return;
+    }
+    for (auto& [id, pad] : pads_) {
+        SDL_GameControllerClose(pad.controller);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepad::poll() {
+    if (!ready_) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_CONTROLLERDEVICEADDED:
+                open_pad(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                close_pad(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (pads_.contains(event.cbutton.which)) {
+                    if (auto press = arrow_of_dpad(event.cbutton.button)) {
+                        pressed_(*press);
+                    }
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                auto pad = pads_.find(event.caxis.which);
+                if (pad == pads_.end()) {
+                    break;
+                }
+                if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    pad->second.x = event.caxis.value;
+                } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    pad->second.y = event.caxis.value;
+                } else {
+                    break;
+                }
+                if (auto press = pad->second.stick.move(pad->second.x, pad->second.y)) {
+                    pressed_(*press);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    const int interval = pads_.empty() ? kIdlePoll : kPadPoll;
+    if (timer_.interval() != interval) {
+        timer_.setInterval(interval);
+    }
+}
+
+void Gamepad::open_pad(int device_index) {
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (controller == nullptr) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (!pads_.try_emplace(id, Pad{controller, {}}).second) {
+        SDL_GameControllerClose(controller);  // already open: SDL counts the second opening
+    }
+}
+
+void Gamepad::close_pad(int instance_id) {
+    auto pad = pads_.find(instance_id);
+    if (pad != pads_.end()) {
+        SDL_GameControllerClose(pad->second.controller);
+        pads_.erase(pad);
+    }
+}
+
+}  // namespace gobix

@@ -1,0 +1,374 @@
+// Gamepads through SDL's virtual joystick: no hardware needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "recording_sound.h"
+#include "shell/form1.h"
+#include "shell/form2.h"
+#include "shell/gamepad.h"
+#include "shell/keys.h"
+
+namespace gobix::testing {
+namespace {
+
+using P = PadPress;
+
+TEST(StickArrows, PressOncePastHalfTravelAndLetGoOnlyInsideTheDeadZone) {
+    struct Step {
+        int x, y;
+        std::optional<PadPress> pressed;
+    };
+    const std::vector<Step> steps = {
+        {0, 0, {}},
+        {16000, 0, {}},          // not quite half way
+        {16384, 0, P::Right},    // half way
+        {32767, 0, {}},          // held
+        {14000, 0, {}},          // back under half, still outside the dead zone: held
+        {20000, 0, {}},          // so going out again presses nothing
+        {12000, 0, {}},          // inside the dead zone: let go
+        {20000, 0, P::Right},    // a new press
+        {20000, -21000, {}},     // up leads, but not by a clear margin: right still held
+        {20000, -25000, P::Up},  // now it does
+        {26000, -25000, {}},     // a wobble back across the diagonal is not a press
+        {0, 32767, P::Down},     // straight to the other side
+        {-32768, 0, P::Left},
+        {-30000, 20000, {}},  // the larger axis wins: still left
+        {0, 0, {}},
+        {-20000, -30000, P::Up},  // both past half: the larger wins
+    };
+    StickArrows stick;
+    for (const Step& s : steps) {
+        EXPECT_EQ(stick.move(s.x, s.y), s.pressed) << s.x << "," << s.y;
+    }
+}
+
+// A virtual pad with the layout SDL gives virtual game controllers: buttons and axes numbered as
+// SDL_GameControllerButton and SDL_GameControllerAxis.
+class VirtualPad {
+  public:
+    explicit VirtualPad(Uint16 product = 0) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.vendor_id = 0x1234;
+        desc.product_id = product;
+        desc.name = "virtual pad";
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool attached() const { return joystick_ != nullptr; }
+    std::string guid() const {
+        char text[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+        return text;
+    }
+    void set_button(int button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down);
+    }
+    void set_axis(int axis, int value) {
+        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+    }
+    void unplug() {
+        if (joystick_ != nullptr) {
+            SDL_JoystickClose(joystick_);
+            SDL_JoystickDetachVirtual(index_);
+            joystick_ = nullptr;
+        }
+    }
+
+  private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// A gamepad watcher that keeps what it was pressed with; the virtual pads need the joystick
+// subsystem before they can be attached, and the watcher starts it again for itself.
+class PadPresses : public ::testing::Test {
+  protected:
+    PadPresses() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
+    ~PadPresses() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    std::vector<PadPress> pressed;
+    Gamepad gamepad{[this](PadPress p) { pressed.push_back(p); }};
+};
+
+TEST_F(PadPresses, NoPadPressesNothingAndIsLookedForOnceASecond) {
+    gamepad.poll();
+    EXPECT_EQ(gamepad.pads(), 0);
+    EXPECT_EQ(gamepad.poll_interval(), 1000);
+    EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(PadPresses, EachButtonPressesItsArrowSpaceOrStartOncePerPress) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    gamepad.poll();
+    ASSERT_EQ(gamepad.pads(), 1);
+    EXPECT_EQ(gamepad.poll_interval(), 20);
+    struct Case {
+        int button;
+        std::vector<PadPress> pressed;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {P::Left}},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {P::Right}},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {P::Up}},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {P::Down}},
+        {SDL_CONTROLLER_BUTTON_A, {P::South}},
+        {SDL_CONTROLLER_BUTTON_START, {P::Start}},
+        {SDL_CONTROLLER_BUTTON_B, {}},
+        {SDL_CONTROLLER_BUTTON_X, {}},
+        {SDL_CONTROLLER_BUTTON_Y, {}},
+        {SDL_CONTROLLER_BUTTON_BACK, {}},
+        {SDL_CONTROLLER_BUTTON_GUIDE, {}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(c.button)));
+        pressed.clear();
+        pad.set_button(c.button, true);
+        gamepad.poll();
+        gamepad.poll();  // held down: no second press
+        pad.set_button(c.button, false);
+        gamepad.poll();
+        EXPECT_EQ(pressed, c.pressed);
+    }
+    // A press and release between two looks still counts, once.
+    pressed.clear();
+    pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    SDL_GameControllerUpdate();
+    pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    gamepad.poll();
+    EXPECT_EQ(pressed, std::vector<PadPress>{P::Up});
+}
+
+TEST_F(PadPresses, TheLeftStickHeldPastHalfTravelPressesOnce) {
+    VirtualPad pad;
+    gamepad.poll();
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    for (int i = 0; i < 5; ++i) {
+        gamepad.poll();
+    }
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -15000);  // wobbles back, not into the dead zone
+    gamepad.poll();
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -31000);
+    gamepad.poll();
+    EXPECT_EQ(pressed, std::vector<PadPress>{P::Left});
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    gamepad.poll();
+    pad.set_axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);  // the right stick is not used
+    pad.set_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+    gamepad.poll();
+    EXPECT_EQ(pressed, (std::vector<PadPress>{P::Left, P::Down}));
+}
+
+TEST_F(PadPresses, PadsComeAndGoWhileTheGameRuns) {
+    {
+        VirtualPad pad;
+        gamepad.poll();
+        EXPECT_EQ(gamepad.pads(), 1);
+        VirtualPad second(2);
+        gamepad.poll();
+        EXPECT_EQ(gamepad.pads(), 2);
+        second.set_button(SDL_CONTROLLER_BUTTON_A, true);
+        gamepad.poll();
+    }
+    gamepad.poll();
+    EXPECT_EQ(gamepad.pads(), 0);
+    EXPECT_EQ(gamepad.poll_interval(), 1000);
+    VirtualPad again;
+    gamepad.poll();
+    again.set_button(SDL_CONTROLLER_BUTTON_START, true);
+    gamepad.poll();
+    EXPECT_EQ(pressed, (std::vector<PadPress>{P::South, P::Start}));
+}
+
+TEST(PadMappings, SdlGameControllerConfigIsHonoured) {
+    // This pad's mapping says its button 1 is the south button and its button 0 is Start. SDL
+    // reads the variable when its joystick support starts, after the probe has gone.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    {
+        VirtualPad probe(7);
+        const std::string mapping = probe.guid() + ",remapped pad,a:b1,start:b0,platform:Linux,";
+        setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    std::vector<PadPress> pressed;
+    {
+        Gamepad gamepad([&](PadPress p) { pressed.push_back(p); });
+        VirtualPad pad(7);
+        gamepad.poll();
+        pad.set_button(1, true);
+        gamepad.poll();
+        pad.set_button(0, true);
+        gamepad.poll();
+    }
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    EXPECT_EQ(pressed, (std::vector<PadPress>{P::South, P::Start}));
+}
+
+// Waits, handling events, until `done` holds or `ms` have passed.
+template <class F>
+bool wait_until(F done, int ms = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QTest::qWait(5);
+    }
+    return done();
+}
+
+// Keeps the codes of the key presses that reach a window's controls, each press once (a press
+// that a control leaves to its parent is the same event again).
+class KeyRecorder : public QObject {
+  public:
+    explicit KeyRecorder(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~KeyRecorder() override { qApp->removeEventFilter(this); }
+    std::vector<int> codes;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            last_ = nullptr;  // the next press is a new one, wherever it lies
+        }
+        if (event->type() == QEvent::KeyPress && event != last_ && watched->isWidgetType() &&
+            (watched == &window_ || window_.isAncestorOf(static_cast<QWidget*>(watched)))) {
+            last_ = event;
+            codes.push_back(virtual_key_code(static_cast<QKeyEvent*>(event)->key()));
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    QEvent* last_ = nullptr;
+};
+
+class PadInWindows : public ::testing::Test {
+  protected:
+    PadInWindows() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
+    ~PadInWindows() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    // Presses and releases a button of the pad and lets the windows act on it.
+    void tap(int button) {
+        pad.set_button(button, true);
+        gamepad.poll();
+        pad.set_button(button, false);
+        gamepad.poll();
+        QApplication::processEvents();
+    }
+    RecordingSound sound;
+    Gamepad gamepad{press_in_windows};
+    VirtualPad pad;
+};
+
+TEST_F(PadInWindows, TheGamesKeyHandlerGetsTheArrowsAndSpaceAsFromTheKeyboard) {
+    Form1 game(0, sound);
+    bool ended = false;
+    game.end_program = [&] { ended = true; };
+    game.setWindowModality(Qt::ApplicationModal);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
+    gamepad.poll();
+    KeyRecorder keys(game);
+    struct Case {
+        int button;
+        int code;
+        int dir_x, dir_y;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 37, -1, 0}, {SDL_CONTROLLER_BUTTON_DPAD_UP, 38, 0, -1},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 39, 1, 0}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 40, 0, 1},
+        {SDL_CONTROLLER_BUTTON_A, 32, 0, 0},
+    };
+    for (const Case& c : cases) {
+        keys.codes.clear();
+        tap(c.button);
+        EXPECT_EQ(keys.codes, std::vector<int>{c.code});
+        EXPECT_EQ(game.jeu().dir_x, c.dir_x) << c.code;
+        EXPECT_EQ(game.jeu().dir_y, c.dir_y) << c.code;
+        EXPECT_TRUE(game.jeu().partie_lancee);
+    }
+    // The stick, held past half travel over many looks, presses once.
+    keys.codes.clear();
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    for (int i = 0; i < 10; ++i) {
+        gamepad.poll();
+    }
+    EXPECT_EQ(keys.codes, std::vector<int>{39});
+    EXPECT_EQ(game.jeu().dir_x, 1);
+    // No button of the pad ends the program or closes the game window.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        if (b != SDL_CONTROLLER_BUTTON_START) {
+            tap(b);
+        }
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(game.isVisible());
+}
+
+TEST_F(PadInWindows, StartPressesKcAndTheSouthButtonOrStartClosesTheCreditsBox) {
+    Form1 game(0, sound);
+    game.setWindowModality(Qt::ApplicationModal);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
+    gamepad.poll();
+    for (int closer : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
+        bool opened = false;
+        QTimer::singleShot(200, [&] {
+            // In the credits box's own event loop: the game stands still, the pad still works.
+            opened = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            const Tete head = game.jeu().tetes[0];
+            QTest::qWait(300);
+            EXPECT_EQ(game.jeu().tetes[0].pas_x + game.jeu().tetes[0].pas_y,
+                      head.pas_x + head.pas_y);
+            tap(closer);
+        });
+        tap(SDL_CONTROLLER_BUTTON_START);  // returns once the box is closed
+        EXPECT_TRUE(wait_until([&] { return opened; }));
+        EXPECT_EQ(QApplication::activeModalWidget(), &game);
+        EXPECT_TRUE(game.isVisible());
+    }
+}
+
+TEST_F(PadInWindows, OnTheTitleWindowTheSouthButtonOrStartPressesGo) {
+    Form2 title(sound);
+    title.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
+    gamepad.poll();
+    int games = 0;
+    title.on_game_window = [&](Form1& game) {
+        ++games;
+        QTimer::singleShot(50, &game, [&game] { game.close(); });
+    };
+    tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // the arrows do nothing here
+    EXPECT_EQ(games, 0);
+    tap(SDL_CONTROLLER_BUTTON_A);
+    wait_until([&] { return games == 1 && QApplication::activeModalWidget() == nullptr; });
+    EXPECT_EQ(games, 1);
+    tap(SDL_CONTROLLER_BUTTON_START);
+    wait_until([&] { return games == 2 && QApplication::activeModalWidget() == nullptr; });
+    EXPECT_EQ(games, 2);
+}
+
+}  // namespace
+}  // namespace gobix::testing
