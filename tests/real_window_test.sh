@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real X server with a window manager: it starts on the title window, "GO !"
 # opens the board over it, Escape ends the process with status 0; closing the windows through the
-# window manager brings the title window back, then ends the program cleanly; options on the
-# command line change nothing; and a capture's frozen board already shows the lost life gone.
+# window manager brings the title window back, then ends the program cleanly; Enter presses the
+# focused button; options on the command line change nothing; and a capture's frozen board already
+# shows the lost life gone.
 # Usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -43,7 +44,26 @@ xdotool windowactivate --sync "$title" key alt+F4
 wait_exit "$game"
 [[ $status -eq 0 ]] || fail "closing the title window ended the program with status $status"
 
-# 3. The program reads no command line, and Qt takes no options from it: the windows look the same.
+# 3. Enter presses the focused button: "GO !" on the title window; on the board nothing while Text2
+# has the focus, the About button once Tab gave it the focus; then the About box's OK.
+about_boxes() { xdotool search --onlyvisible --name '^Un petit jeu sympa$' 2>/dev/null | wc -l; }
+start_game "$build"
+xdotool windowactivate --sync "$title" key Return
+wait_windows 2
+board=$(windows | grep -vx "$title")
+xdotool windowactivate --sync "$board" key Return
+sleep 0.5
+[[ $(about_boxes) -eq 0 ]] || fail "Enter in Text2 opened the About box"
+xdotool key Tab Return
+for _ in $(seq 50); do [[ $(about_boxes) -eq 1 ]] && break; sleep 0.1; done
+[[ $(about_boxes) -eq 1 ]] || fail "Enter on the focused About button opened no About box"
+xdotool key Return
+for _ in $(seq 50); do [[ $(about_boxes) -eq 0 ]] && break; sleep 0.1; done
+[[ $(about_boxes) -eq 0 ]] || fail "Enter did not close the About box"
+xdotool windowactivate --sync "$board" key Escape
+wait_exit "$game"
+
+# 4. The program reads no command line, and Qt takes no options from it: the windows look the same.
 start_game "$build" "$build/gobix" -reverse -style windows -qwindowtitle Autre
 sleep 0.5
 [[ $(title_looks) == "$plain_title" ]] || fail "options on the command line changed the title window"
@@ -52,7 +72,7 @@ check_board
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"
 
-# 4. A capture: the board stands still while the capture sound plays, and all that time it already
+# 5. A capture: the board stands still while the capture sound plays, and all that time it already
 # shows the lost life's icon gone; then the actors are back on their start cells.
 start_game "$build"
 open_board
