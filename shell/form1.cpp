@@ -147,10 +147,11 @@ void Form1::set_interval(Timer t, int ms) {
 int Form1::send_command(const std::string& text) {
     // A command that plays its sound to the end holds this thread, and with it the queued
     // repaints: bring to the screen first everything painted and written until now, so that the
-    // player sees the game stand still as it was left (a capture's lost life already gone).
+    // player sees the game stand still as it was left (a capture's lost life already gone). Only
+    // the queued update is drawn: repainting the whole window would take a few milliseconds more.
     const ParsedCommand parsed = parse_command(text);
     if (const auto* command = std::get_if<SoundCommand>(&parsed); command && command->wait) {
-        repaint();
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     }
     return sound_.execute(text);
 }
