@@ -10,16 +10,32 @@
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
+#include "shell/session_environment.h"
 #include "shell/sound_output.h"
 
 namespace {
 
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 bool display_named() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+    return !variable("QT_QPA_PLATFORM").empty() || !variable("DISPLAY").empty() ||
+           !variable("WAYLAND_DISPLAY").empty();
+}
+
+// Qt goes for Wayland when told to, or when only a Wayland display is named. If that fails (no
+// compositor, or no Wayland support in this Qt), the cause is the display that was not reached,
+// not the plugins Qt then mentions.
+std::string unreached_wayland_display() {
+    const std::string platform = variable("QT_QPA_PLATFORM");
+    const bool wayland =
+        platform.empty() ? variable("DISPLAY").empty() : platform.rfind("wayland", 0) == 0;
+    if (!wayland || variable("WAYLAND_DISPLAY").empty()) {
+        return {};
+    }
+    return "could not connect to display " + variable("WAYLAND_DISPLAY");
 }
 
 QtMessageHandler qt_default_handler = nullptr;
@@ -41,8 +57,11 @@ void on_qt_start_message(QtMsgType type, const QMessageLogContext& context,
         held_messages.push_back({type, context.category ? context.category : "", message});
         return;
     }
-    const QString cause =
-        held_messages.empty() ? message.section(QLatin1Char('\n'), 0, 0) : held_messages[0].text;
+    QString cause = QString::fromStdString(unreached_wayland_display());
+    if (cause.isEmpty()) {
+        cause = held_messages.empty() ? message.section(QLatin1Char('\n'), 0, 0)
+                                      : held_messages[0].text;
+    }
     std::fprintf(stderr, "gobix: no display: %s\n", cause.toLocal8Bit().constData());
     std::_Exit(1);
 }
@@ -59,6 +78,7 @@ void release_held_messages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    gobix::settle_session_environment();
     if (!display_named()) {
         std::fprintf(stderr, "gobix: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;

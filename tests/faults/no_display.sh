@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without a display the program says so in one line ("gobix: no display: ...") and ends with
 # status 1, without dumping core: no display named at all, an empty one, one where no X server
-# listens, and Qt told to use X without a display.
+# listens, Qt told to use X without a display, and a Wayland display that cannot be reached
+# (whether no compositor listens or this Qt has no Wayland support), named as such.
 # Usage: no_display.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -16,10 +17,11 @@ cases=(
   "empty DISPLAY|DISPLAY="
   "DISPLAY with no server|DISPLAY=:987"
   "X platform without DISPLAY|QT_QPA_PLATFORM=xcb"
+  "only WAYLAND_DISPLAY|WAYLAND_DISPLAY=gobix-none|could not connect to display gobix-none"
+  "Wayland platform asked|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=gobix-none|could not connect to display gobix-none"
 )
 for entry in "${cases[@]}"; do
-  name=${entry%%|*}
-  settings=${entry#*|}
+  IFS='|' read -r name settings says <<<"$entry"
   # shellcheck disable=SC2086  # the settings are words on purpose
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $settings SDL_AUDIODRIVER=dummy \
     timeout 20 "$build/gobix" >"$work/stdout" 2>"$work/stderr"
@@ -29,7 +31,8 @@ for entry in "${cases[@]}"; do
   problem=""
   [[ $status -eq 1 ]] || problem="status $status instead of 1"
   [[ $lines -eq 1 ]] || problem="$problem; $lines lines on standard error"
-  grep -q '^gobix: no display: .' "$work/stderr" || problem="$problem; no 'gobix: no display:' line"
+  grep -q "^gobix: no display: .*${says:-}" "$work/stderr" ||
+    problem="$problem; no 'gobix: no display: ${says:-}' line"
   compgen -G "$work/core*" >/dev/null && problem="$problem; a core file" && rm -f "$work"/core*
   if [[ -n $problem ]]; then
     echo "FAIL ($name): ${problem#; }" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A scripted session of the real program under strace (title, "GO !", some keys, Escape) opens
-# no file for writing and creates, removes or renames nothing, except in /dev and in the folders
+# A scripted session of the real program under strace (title, "GO !", some keys, Escape) runs no
+# program (one execve, its own), opens no file for writing and creates, removes or renames
+# nothing, except in /dev and in the folders
 # given to it for that: HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR and
 # XDG_RUNTIME_DIR all point into this test's own temporary folder, so whatever Qt, X11,
 # fontconfig or SDL keep there is allowed and nothing else is. /dev is allowed because the
@@ -29,4 +30,7 @@ check_board
 play_and_escape 10
 echo "strace saw $(grep -c '' "$work/trace") file calls"
 "$here/file_writes.py" "$work/trace" "${allowed[@]}" || fail "the game changed files"
+# The game starts no program: its own execve is the only one (no_program_started.sh tries harder).
+execs=$(grep -c 'execve(' "$work/trace" || true)
+((execs == 1)) || fail "$execs execve calls: $(grep 'execve(' "$work/trace" | cut -c1-120)"
 echo "faults.no_file_writes: passed"
