@@ -23,7 +23,7 @@ class VirtualClock {
     void restart(Timer timer, int ms);
 
     // A blocking sound holds everything up.
-    void wait(Millis ms) { now_ += ms; }
+    void wait(Millis ms) { now_ = later(now_, ms); }
 
     // Time moves on to an input's time, never back.
     void move_to(Millis t) {
@@ -41,7 +41,9 @@ class VirtualClock {
     void fire(Timer timer, int interval);
 
   private:
-    static Millis deadline_after(Millis t, int ms) { return ms > 0 ? t + ms : kNever; }
+    // t + ms, or kNever should it get that far: the clock's sums never overflow.
+    static Millis later(Millis t, Millis ms) { return ms >= kNever - t ? kNever : t + ms; }
+    static Millis deadline_after(Millis t, int ms) { return ms > 0 ? later(t, ms) : kNever; }
 
     Millis now_ = 0;
     bool running_ = false;

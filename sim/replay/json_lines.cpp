@@ -1,7 +1,9 @@
 #include "sim/replay/json_lines.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace gobix::replay {
 
@@ -14,7 +16,10 @@ JsonLines::JsonLines(std::function<void(std::string_view)> sink) : sink_(std::mo
 }
 
 JsonLines::~JsonLines() {
-    flush();
+    try {
+        flush();
+    } catch (const WriteError&) {  // NOLINT(bugprone-empty-catch): the owner flushed already
+    }
 }
 
 JsonLines& JsonLines::begin(std::int64_t t, std::string_view event) {
@@ -98,8 +103,28 @@ void JsonLines::flush() {
     }
 }
 
-std::function<void(std::string_view)> to_stream(std::FILE* out) {
-    return [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); };
+namespace {
+
+[[noreturn]] void cannot_write(const std::string& name) {
+    throw WriteError("cannot write " + name + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+std::function<void(std::string_view)> to_stream(std::FILE* out, std::string name) {
+    return [out, name = std::move(name)](std::string_view text) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::ferror(out)) {
+            cannot_write(name);
+        }
+    };
+}
+
+void flush_stream(std::FILE* out, const std::string& name) {
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        cannot_write(name);
+    }
 }
 
 }  // namespace gobix::replay

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@ namespace gobix::replay {
 
 class JsonLines {
   public:
-    // `sink` receives the text in large pieces, and what is left at flush().
+    // `sink` receives the text in large pieces, and what is left at flush(); it may throw.
     explicit JsonLines(std::function<void(std::string_view)> sink);
+    // Hands the sink what is left; a failure then goes untold, so flush() first.
     ~JsonLines();
     JsonLines(const JsonLines&) = delete;
     JsonLines& operator=(const JsonLines&) = delete;
@@ -52,7 +54,17 @@ class JsonLines {
     std::string buffer_;
 };
 
-// Writes to a C stream.
-std::function<void(std::string_view)> to_stream(std::FILE* out);
+// Text that could not be written, said in one line.
+class WriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes to a C stream named `name` in messages; throws WriteError as soon as a write fails, so
+// that a full disk or a closed pipe ends the run instead of losing the rest of it.
+std::function<void(std::string_view)> to_stream(std::FILE* out, std::string name);
+
+// Flushes a C stream, throwing WriteError when what it still held cannot be written.
+void flush_stream(std::FILE* out, const std::string& name);
 
 }  // namespace gobix::replay

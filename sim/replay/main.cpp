@@ -1,6 +1,11 @@
 // gobix-replay: the game's rules on a virtual clock, without a display or a sound card.
+#include <QBuffer>
+#include <QByteArray>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -25,11 +30,42 @@ Script script_of(const Options& options) {
     if (!options.script) {
         return random_script(options.seed, options.until);
     }
+    // A directory opens as a stream that reads as empty: it would pass for an empty script.
+    std::error_code error;
+    if (std::filesystem::is_directory(*options.script, error)) {
+        throw UsageError("cannot read " + *options.script + ": it is a directory");
+    }
     std::ifstream in(*options.script);
     if (!in) {
         throw UsageError("cannot read " + *options.script);
     }
-    return parse_script(in);
+    Script script = parse_script(in);
+    if (in.bad()) {
+        throw UsageError("cannot read " + *options.script + " to its end");
+    }
+    return script;
+}
+
+// The picture as a PNG file; throws WriteError when any of it cannot be written.
+void write_png(const QImage& image, const std::string& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        throw WriteError("cannot encode the picture for " + path);
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw WriteError("cannot write " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(png.constData(), 1, static_cast<std::size_t>(png.size()),
+                                     file) == static_cast<std::size_t>(png.size());
+    const int write_errno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        throw WriteError("cannot write " + path + ": " +
+                         std::strerror(written ? errno : write_errno));
+    }
 }
 
 int replay(const Options& options) {
@@ -42,16 +78,17 @@ int replay(const Options& options) {
         surface = std::make_unique<Surface>();
         settings.paint = [&surface](gobix::Picture p, int x, int y) { surface->paint(p, x, y); };
     }
-    JsonLines out(to_stream(stdout));
+    const std::string trace = "the trace to standard output";
+    JsonLines out(to_stream(stdout, trace));
     std::optional<Bot> bot;
     if (options.bot) {
         bot.emplace(options.seed);
     }
     Replay game(script_of(options), std::move(settings), out, std::move(bot));
     const Outcome outcome = game.run();
-    if (options.png && !surface->image().save(QString::fromStdString(*options.png), "PNG")) {
-        std::cerr << "gobix-replay: cannot write " << *options.png << "\n";
-        return kExitFailure;
+    flush_stream(stdout, trace);
+    if (options.png) {
+        write_png(surface->image(), *options.png);
     }
     return outcome == Outcome::violation ? kExitViolation : 0;
 }
@@ -68,6 +105,9 @@ int main(int argc, char** argv) {
     } catch (const ScriptError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";
         return kExitRefused;
+    } catch (const WriteError& error) {
+        std::cerr << "gobix-replay: " << error.what() << "\n";
+        return kExitFailure;
     } catch (const std::exception& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";
         return kExitFailure;

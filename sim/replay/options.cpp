@@ -40,6 +40,10 @@ Options parse_options(const std::vector<std::string>& args) {
             seed = number_of<std::uint64_t>(arg, value());
         } else if (arg == "--until") {
             until = number_of<Millis>(arg, value());
+            if (*until > kLatestTime) {
+                throw UsageError("--until: " + std::to_string(*until) + " is beyond the latest, " +
+                                 std::to_string(kLatestTime) + " ms (100 days)");
+            }
         } else if (arg == "--only") {
             const std::string& list = value();
             const auto kinds = EventKinds::parse(list);

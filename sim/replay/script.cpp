@@ -8,8 +8,6 @@ namespace gobix::replay {
 
 namespace {
 
-constexpr Millis kLatestTime = Millis{1} << 52;  // far beyond any replay, and no overflow
-
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -42,7 +40,7 @@ struct LineReader {
     std::optional<Millis> previous;
     bool ended = false;
 
-    void read(int number, std::string_view line) {
+    void read(std::int64_t number, std::string_view line) {
         line = line.substr(0, line.find('#'));
         const std::vector<std::string_view> words = words_of(line);
         if (words.empty()) {
@@ -52,9 +50,13 @@ struct LineReader {
             throw ScriptError(number, "nothing may follow the end line");
         }
         const std::optional<Millis> t = whole_number(words[0]);
-        if (!t || *t > kLatestTime) {
+        if (!t) {
             throw ScriptError(
                 number, "expected a time in milliseconds, found '" + std::string(words[0]) + "'");
+        }
+        if (*t > kLatestTime) {
+            throw ScriptError(number, "time " + std::to_string(*t) + " is beyond the latest, " +
+                                          std::to_string(kLatestTime) + " ms (100 days)");
         }
         if (previous && *t < *previous) {
             throw ScriptError(number, "time " + std::to_string(*t) + " goes back before " +
@@ -88,7 +90,7 @@ struct LineReader {
         }
     }
 
-    static void expect_count(int number, const std::vector<std::string_view>& words,
+    static void expect_count(std::int64_t number, const std::vector<std::string_view>& words,
                              std::size_t count) {
         if (words.size() != count) {
             throw ScriptError(number, words.size() < count ? "too few words" : "too many words");
@@ -106,7 +108,7 @@ struct LineReader {
 Script parse_script(std::istream& in) {
     LineReader reader;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (std::int64_t number = 1; std::getline(in, line); ++number) {
         reader.read(number, line);
     }
     return reader.script;

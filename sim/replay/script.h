@@ -12,6 +12,10 @@ namespace gobix::replay {
 
 using Millis = std::int64_t;
 
+// No replay runs past 100 simulated days: far beyond any test or soak run, and far enough from
+// the largest Millis that no sum of times can overflow.
+inline constexpr Millis kLatestTime = Millis{100} * 24 * 60 * 60 * 1000;
+
 struct Input {
     enum class Kind { key, click };
     Millis t = 0;
@@ -29,16 +33,17 @@ struct Script {
 // A line the script reader refuses, with its number counted from 1.
 class ScriptError : public std::runtime_error {
   public:
-    ScriptError(int line, const std::string& message)
+    ScriptError(std::int64_t line, const std::string& message)
         : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
-    int line() const { return line_; }
+    std::int64_t line() const { return line_; }
 
   private:
-    int line_;
+    std::int64_t line_;
 };
 
 // Reads "MS key CODE", "MS click Command1" and a final "MS end"; '#' starts a comment and blank
-// lines are skipped. Without an end line the end time is the last input's.
+// lines are skipped. Without an end line the end time is the last input's. No time may pass
+// kLatestTime.
 Script parse_script(std::istream& in);
 
 }  // namespace gobix::replay

@@ -51,6 +51,17 @@ TEST(Clock, StoringAnIntervalRestartsTheTimerOnceTheTimersRun) {
     EXPECT_EQ(clock.deadline(Timer::Timer1), 200);
 }
 
+TEST(Clock, ItsSumsStopAtNeverInsteadOfOverflowing) {
+    VirtualClock clock;
+    clock.start({100, 250, 200, 225, 5000});
+    clock.wait(kNever - 50);
+    EXPECT_EQ(clock.now(), kNever - 50);
+    clock.restart(Timer::Timer1, 100);
+    EXPECT_EQ(clock.deadline(Timer::Timer1), kNever) << "due never rather than in the past";
+    clock.wait(kNever);
+    EXPECT_EQ(clock.now(), kNever);
+}
+
 struct Late {
     Millis waited_to;  // where a blocking sound left the clock, the timer being due at 100
     Millis fires_at, next;

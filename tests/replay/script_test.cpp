@@ -40,7 +40,7 @@ TEST(Script, WithoutAnEndLineEndsAtTheLastInput) {
 
 struct Malformed {
     const char* text;
-    int line;
+    std::int64_t line;
     const char* says;
 };
 
@@ -71,7 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"100 end now\n", 1, "too many"},
         Malformed{"100 end\n200 key 37\n", 2, "follow the end"},
         Malformed{"100 end\n200 end\n", 2, "follow the end"},
-        Malformed{"100 key 37\n50 end\n", 2, "goes back"}));
+        Malformed{"100 key 37\n50 end\n", 2, "goes back"},
+        Malformed{"8640000001 end\n", 1, "beyond the latest, 8640000000 ms (100 days)"},
+        Malformed{"4503599627370496 end\n", 1, "beyond the latest"},
+        Malformed{"99999999999999999999 key 37\n", 1, "expected a time"}));
+
+TEST(Script, TakesTimesUpToOneHundredDays) {
+    EXPECT_EQ(parse("8640000000 end\n").end, 8'640'000'000);
+}
+
+TEST(Script, CountsLinesBeyondTwoBillion) {
+    const ScriptError error(3'000'000'000, "x");
+    EXPECT_EQ(error.line(), 3'000'000'000);
+    EXPECT_STREQ(error.what(), "line 3000000000: x");
+}
 
 }  // namespace
 }  // namespace gobix::replay
