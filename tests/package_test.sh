@@ -114,6 +114,7 @@ check_installed_game() {
   [[ $class == "WM_CLASS(STRING) = \"gobix\", \"$entry_class\"" ]] ||
     fail "the window's class is not the desktop entry's StartupWMClass ($entry_class)"
   open_board
+  [[ $(xprop -id "$board" WM_CLASS) == "$class" ]] || fail "the game window's class differs"
   check_board
   play_and_escape
   rm -rf "$elsewhere"
@@ -121,6 +122,8 @@ check_installed_game() {
 
 # 4. Unpacked into a scratch root.
 dpkg-deb -x "$deb" "$work/root"
+grep -qx 'Exec=/usr/games/gobix' "$work/root/usr/share/applications/org.kiltoclub.Gobix.desktop" ||
+  fail "the desktop entry does not start /usr/games/gobix"
 check_installed_game "$work/root"
 ran+=("unpacked into a scratch root and played from an unrelated folder")
 
@@ -140,7 +143,9 @@ dpkg_wait() {  # dpkg, waiting for another dpkg or apt run to finish
 }
 installed() { [[ $(dpkg-query -W -f='${Status}' gobix 2>/dev/null || true) == *' installed' ]]; }
 known() { dpkg-query -W gobix >/dev/null 2>&1; }
-marker=/run/lock/gobix-package-test.installed
+lock_dir=/run/lock
+[[ -d $lock_dir ]] || lock_dir=/tmp
+marker=$lock_dir/gobix-package-test.installed
 purge_ours() {
   if [[ -e $marker ]]; then
     dpkg_wait --purge gobix >/dev/null
@@ -150,7 +155,7 @@ purge_ours() {
 if ((EUID != 0)); then
   ran+=("dpkg -i / run / dpkg --purge: NOT RUN (needs root)")
 else
-  exec 9>/run/lock/gobix-package-test.lock
+  exec 9>"$lock_dir/gobix-package-test.lock"
   flock -w 600 9 || fail "another package test holds the lock"
   if [[ -e $marker ]] && known; then
     echo "package test: purging the gobix package a stopped test run left installed"
