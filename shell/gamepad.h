@@ -3,12 +3,12 @@
 // the south button (A) and Start, whatever the make of the pad.
 #pragma once
 
+#include <SDL_gamecontroller.h>
+
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
-
-struct _SDL_GameController;
 
 namespace gobix {
 
@@ -55,7 +55,7 @@ class Gamepad : public QObject {
 
   private:
     struct Pad {
-        _SDL_GameController* controller;
+        SDL_GameController* controller;
         StickArrows stick;
         int x = 0, y = 0;
     };

@@ -35,13 +35,14 @@ void enlarge_into(QImage& big, const QImage& image, QRect area, int k) {
     area &= image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(big.scanLine(y * k)) + area.left() * k;
+        const qsizetype left = qsizetype{area.left()} * k;
+        auto* to = reinterpret_cast<QRgb*>(big.scanLine(y * k)) + left;
         for (int x = area.left(); x <= area.right(); ++x) {
-            std::fill_n(to + (x - area.left()) * k, k, from[x]);
+            std::fill_n(to + qsizetype{x - area.left()} * k, k, from[x]);
         }
         for (int copy = 1; copy < k; ++copy) {
-            auto* row = reinterpret_cast<QRgb*>(big.scanLine(y * k + copy)) + area.left() * k;
-            std::copy_n(to, area.width() * k, row);
+            auto* row = reinterpret_cast<QRgb*>(big.scanLine(y * k + copy)) + left;
+            std::copy_n(to, qsizetype{area.width()} * k, row);
         }
     }
 }

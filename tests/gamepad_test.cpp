@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "recording_sound.h"
@@ -99,12 +100,19 @@ class VirtualPad {
     SDL_Joystick* joystick_ = nullptr;
 };
 
-// A gamepad watcher that keeps what it was pressed with; the virtual pads need the joystick
-// subsystem before they can be attached, and the watcher starts it again for itself.
+// The virtual pads need SDL's joystick subsystem before they can be attached; the watcher starts
+// it again for itself.
+struct JoystickSupport {
+    JoystickSupport() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
+    ~JoystickSupport() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    JoystickSupport(const JoystickSupport&) = delete;
+    JoystickSupport& operator=(const JoystickSupport&) = delete;
+};
+
+// A gamepad watcher that keeps what it was pressed with.
 class PadPresses : public ::testing::Test {
   protected:
-    PadPresses() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
-    ~PadPresses() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    JoystickSupport joysticks;
     std::vector<PadPress> pressed;
     Gamepad gamepad{[this](PadPress p) { pressed.push_back(p); }};
 };
@@ -266,8 +274,6 @@ class KeyRecorder : public QObject {
 
 class PadInWindows : public ::testing::Test {
   protected:
-    PadInWindows() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
-    ~PadInWindows() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
     // Presses and releases a button of the pad and lets the windows act on it.
     void tap(int button) {
         pad.set_button(button, true);
@@ -276,6 +282,7 @@ class PadInWindows : public ::testing::Test {
         gamepad.poll();
         QApplication::processEvents();
     }
+    JoystickSupport joysticks;
     RecordingSound sound;
     Gamepad gamepad{press_in_windows};
     VirtualPad pad;
@@ -339,8 +346,9 @@ TEST_F(PadInWindows, StartPressesKcAndTheSouthButtonOrStartClosesTheCreditsBox) 
             opened = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
             const Tete head = game.jeu().tetes[0];
             QTest::qWait(300);
-            EXPECT_EQ(game.jeu().tetes[0].pas_x + game.jeu().tetes[0].pas_y,
-                      head.pas_x + head.pas_y);
+            const Tete now = game.jeu().tetes[0];
+            EXPECT_EQ(std::tie(now.x, now.y, now.pas_x, now.pas_y),
+                      std::tie(head.x, head.y, head.pas_x, head.pas_y));
             tap(closer);
         });
         tap(SDL_CONTROLLER_BUTTON_START);  // returns once the box is closed
