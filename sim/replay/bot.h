@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game/game.h"
+#include "sim/replay/input_source.h"
 #include "sim/replay/script.h"
 
 namespace gobix::replay {
@@ -20,16 +21,16 @@ inline constexpr Millis kBotLongestGap = 400;
 // cells next to a head. None when nothing is left to eat or every way is shut.
 std::optional<int> steering_key(const Jeu& jeu);
 
-class Bot {
+class Bot : public InputSource {
   public:
     explicit Bot(std::uint64_t seed) : rng_(seed) {}
 
     // When the bot next looks at the game.
-    Millis next_look() const { return next_look_; }
+    Millis next_look() const override { return next_look_; }
 
     // Looks at the game at `now`: the key to press, if any, and the next look 50 to 400 ms on.
     // A key is pressed only when it changes where the gobix goes, or on a random whim.
-    std::optional<Input> look(const Jeu& jeu, Millis now);
+    std::optional<Input> look(const Jeu& jeu, Millis now) override;
 
   private:
     std::optional<int> choose(const Jeu& jeu);

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "sim/replay/bot.h"
 #include "sim/replay/options.h"
 #include "sim/replay/random_input.h"
 #include "sim/replay/replay.h"
@@ -24,11 +25,8 @@ constexpr int kExitRefused = 2;
 constexpr int kExitViolation = 3;
 
 Script script_of(const Options& options) {
-    if (options.bot) {
-        return Script{{}, options.until};
-    }
     if (!options.script) {
-        return random_script(options.seed, options.until);
+        return Script{{}, options.until};  // the presses come from a made-up player
     }
     // A directory opens as a stream that reads as empty: it would pass for an empty script.
     std::error_code error;
@@ -80,11 +78,13 @@ int replay(const Options& options) {
     }
     const std::string trace = "the trace to standard output";
     JsonLines out(to_stream(stdout, trace));
-    std::optional<Bot> bot;
+    std::unique_ptr<InputSource> player;
     if (options.bot) {
-        bot.emplace(options.seed);
+        player = std::make_unique<Bot>(options.seed);
+    } else if (!options.script) {
+        player = std::make_unique<RandomKeys>(options.seed, options.until);
     }
-    Replay game(script_of(options), std::move(settings), out, std::move(bot));
+    Replay game(script_of(options), std::move(settings), out, std::move(player));
     const Outcome outcome = game.run();
     flush_stream(stdout, trace);
     if (options.png) {

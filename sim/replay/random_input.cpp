@@ -23,16 +23,26 @@ int random_key(std::mt19937_64& rng) {
 
 }  // namespace
 
+RandomKeys::RandomKeys(std::uint64_t seed, Millis until) : rng_(seed), until_(until) {
+    next_ = static_cast<Millis>(rng_() % (kLongestGap + 1));
+}
+
+Input RandomKeys::take() {
+    const Input input{next_, Input::Kind::key, random_key(rng_)};
+    next_ += static_cast<Millis>(rng_() % (kLongestGap + 1));
+    return input;
+}
+
+std::optional<Input> RandomKeys::look(const Jeu& /*jeu*/, Millis /*now*/) {
+    return take();
+}
+
 Script random_script(std::uint64_t seed, Millis until) {
-    std::mt19937_64 rng(seed);
+    RandomKeys keys(seed, until);
     Script script;
     script.end = until;
-    for (Millis t = 0;;) {
-        t += static_cast<Millis>(rng() % (kLongestGap + 1));
-        if (t > until) {
-            break;
-        }
-        script.inputs.push_back({t, Input::Kind::key, random_key(rng)});
+    while (keys.next_look() != kNever) {
+        script.inputs.push_back(keys.take());
     }
     return script;
 }

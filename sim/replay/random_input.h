@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
+#include "sim/replay/clock.h"
+#include "sim/replay/input_source.h"
 #include "sim/replay/script.h"
 
 namespace gobix::replay {
@@ -10,7 +13,23 @@ namespace gobix::replay {
 inline constexpr Millis kLongestGap = 2000;
 
 // Key presses from 0 to `until` ms, 0 to 2000 ms apart: mostly arrows, now and then Space or a
-// letter, never Escape. The end time is `until`.
+// letter, never Escape. Each press is drawn when the one before it is taken.
+class RandomKeys : public InputSource {
+  public:
+    RandomKeys(std::uint64_t seed, Millis until);
+    Millis next_look() const override { return next_ > until_ ? kNever : next_; }
+    // The press due at next_look(), whatever the game shows; the next one follows it by a gap
+    // from its own time, so presses held up by a blocking sound come one after the other.
+    std::optional<Input> look(const Jeu& jeu, Millis now) override;
+    Input take();
+
+  private:
+    std::mt19937_64 rng_;
+    Millis until_;
+    Millis next_ = 0;
+};
+
+// The same presses all at once, with `until` as the end time.
 Script random_script(std::uint64_t seed, Millis until);
 
 }  // namespace gobix::replay

@@ -18,12 +18,13 @@ constexpr std::array<void (*)(Jeu&), kTimerCount> kTimerHandlers = {
 
 }  // namespace
 
-Replay::Replay(Script script, Settings settings, JsonLines& out, std::optional<Bot> bot)
+Replay::Replay(Script script, Settings settings, JsonLines& out,
+               std::unique_ptr<InputSource> player)
     : script_(std::move(script)),
       settings_(std::move(settings)),
       out_(out),
       lengths_(settings_.sounds),
-      bot_(std::move(bot)) {
+      player_(std::move(player)) {
     window_.recording = false;
     window_.directory = settings_.directory;
     if (settings_.shown.shows_window_calls()) {
@@ -99,8 +100,9 @@ Outcome Replay::play() {
     while (!window_.closed) {
         const Timer timer = clock_.earliest();
         const Millis timer_due = clock_.deadline(timer);
-        const Millis bot_due = bot_ ? bot_->next_look() : kNever;
-        const Millis input_due = std::min(next < inputs.size() ? inputs[next].t : kNever, bot_due);
+        const Millis player_due = player_ ? player_->next_look() : kNever;
+        const Millis input_due =
+            std::min(next < inputs.size() ? inputs[next].t : kNever, player_due);
         const bool input_first = input_due <= clock_.now() || input_due <= timer_due;
         const Millis due = input_first ? input_due : timer_due;
         if (due == kNever || std::max(due, clock_.now()) > script_.end) {
@@ -108,9 +110,9 @@ Outcome Replay::play() {
         }
         if (input_first) {
             clock_.move_to(input_due);
-            const std::optional<Input> input = take_input(next, bot_due);
+            const std::optional<Input> input = take_input(next, player_due);
             if (!input) {
-                continue;  // the bot looked and pressed nothing: no handler ran
+                continue;  // the player looked and pressed nothing: no handler ran
             }
             run_input(*input);
         } else {
@@ -123,13 +125,14 @@ Outcome Replay::play() {
     return finish(window_.closed ? Outcome::closed : Outcome::ended);
 }
 
-// The script's next input, or else the bot's look at the game, which may press nothing.
-std::optional<Input> Replay::take_input(std::size_t& next, Millis bot_due) {
+// The script's next input, or else the made-up player's look at the game, which may press
+// nothing.
+std::optional<Input> Replay::take_input(std::size_t& next, Millis player_due) {
     const std::vector<Input>& inputs = script_.inputs;
-    if (next < inputs.size() && inputs[next].t <= bot_due) {
+    if (next < inputs.size() && inputs[next].t <= player_due) {
         return inputs[next++];
     }
-    return bot_->look(jeu_, clock_.now());
+    return player_->look(jeu_, clock_.now());
 }
 
 void Replay::run_input(const Input& input) {

@@ -4,14 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "game/game.h"
 #include "sim/recording_window.h"
-#include "sim/replay/bot.h"
 #include "sim/replay/clock.h"
 #include "sim/replay/event_kinds.h"
+#include "sim/replay/input_source.h"
 #include "sim/replay/json_lines.h"
 #include "sim/replay/rules.h"
 #include "sim/replay/script.h"
@@ -35,8 +36,9 @@ enum class Outcome { ended, closed, violation };
 
 class Replay {
   public:
-    // With a bot, its key presses come on top of the script's inputs.
-    Replay(Script script, Settings settings, JsonLines& out, std::optional<Bot> bot = {});
+    // With a made-up player (the bot, random keys), its presses come on top of the script's.
+    Replay(Script script, Settings settings, JsonLines& out,
+           std::unique_ptr<InputSource> player = nullptr);
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
 
@@ -55,7 +57,7 @@ class Replay {
   private:
     void print(const Recorded& event);
     void command_sent(const std::string& text);
-    std::optional<Input> take_input(std::size_t& next, Millis bot_due);
+    std::optional<Input> take_input(std::size_t& next, Millis player_due);
     void run_input(const Input& input);
     void fire(Timer timer);
     bool after_handler();  // false when a rule broke
@@ -69,7 +71,7 @@ class Replay {
     VirtualClock clock_;
     SoundLengths lengths_;
     RuleChecker rules_;
-    std::optional<Bot> bot_;
+    std::unique_ptr<InputSource> player_;
     bool loaded_ = false;
 };
 

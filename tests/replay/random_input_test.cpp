@@ -3,6 +3,7 @@
 #include <map>
 
 #include "player/player.h"
+#include "sim/recording_window.h"
 #include "sim/replay/random_input.h"
 
 namespace gobix::replay {
@@ -18,6 +19,24 @@ TEST(RandomInput, IsTheSameForTheSameSeedOnEveryMachine) {
     const std::vector<Input> expected = {
         {1508, Input::Kind::key, 39}, {2198, Input::Kind::key, 39}, {2735, Input::Kind::key, 38}};
     EXPECT_EQ(first, expected);
+}
+
+// The replay draws its presses one at a time, so that a run of a hundred days holds only the
+// next one; they are the same presses.
+TEST(RandomInput, DrawnOneAtATimeTheyAreTheSamePresses) {
+    const Script all = random_script(7, 600000);
+    RandomKeys keys(7, 600000);
+    RecordingWindow window;
+    const Jeu jeu(window);  // random keys look at nothing
+    std::vector<Input> one_by_one;
+    while (keys.next_look() != kNever) {
+        const Millis due = keys.next_look();
+        const std::optional<Input> input = keys.look(jeu, due);
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(input->t, due);
+        one_by_one.push_back(*input);
+    }
+    EXPECT_EQ(one_by_one, all.inputs);
 }
 
 TEST(RandomInput, MostlyArrowsAtGapsUpToTwoSecondsAndNeverEscape) {

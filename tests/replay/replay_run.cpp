@@ -63,7 +63,8 @@ Run replay(const std::string& script, Settings settings, std::optional<Bot> bot)
     Outcome outcome;
     {
         JsonLines out([&text](std::string_view piece) { text += piece; });
-        Replay game(parse_script(in), std::move(settings), out, std::move(bot));
+        Replay game(parse_script(in), std::move(settings), out,
+                    bot ? std::make_unique<Bot>(*bot) : nullptr);
         outcome = game.run();
     }
     Run run{{}, outcome};

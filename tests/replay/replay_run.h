@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/replay/bot.h"
 #include "sim/replay/replay.h"
 
 namespace gobix::replay::testing {
