@@ -28,14 +28,24 @@ bool display_named() {
 // Qt goes for Wayland when told to, or when only a Wayland display is named. If that fails (no
 // compositor, or no Wayland support in this Qt), the cause is the display that was not reached,
 // not the plugins Qt then mentions.
-std::string unreached_wayland_display() {
+bool wants_wayland() {
     const std::string platform = variable("QT_QPA_PLATFORM");
-    const bool wayland =
-        platform.empty() ? variable("DISPLAY").empty() : platform.rfind("wayland", 0) == 0;
-    if (!wayland || variable("WAYLAND_DISPLAY").empty()) {
+    return platform.empty() ? variable("DISPLAY").empty() : platform.rfind("wayland", 0) == 0;
+}
+
+std::string unreached_wayland_display() {
+    if (!wants_wayland() || variable("WAYLAND_DISPLAY").empty()) {
         return {};
     }
     return "could not connect to display " + variable("WAYLAND_DISPLAY");
+}
+
+// A display name that is not a path is looked for in XDG_RUNTIME_DIR; without one the Wayland
+// library would say so on standard error itself before Qt gives up.
+bool wayland_display_unreachable() {
+    const std::string name = variable("WAYLAND_DISPLAY");
+    return wants_wayland() && !name.empty() && name[0] != '/' &&
+           variable("XDG_RUNTIME_DIR").empty();
 }
 
 QtMessageHandler qt_default_handler = nullptr;
@@ -81,6 +91,11 @@ int main(int argc, char* argv[]) {
     gobix::settle_session_environment();
     if (!display_named()) {
         std::fprintf(stderr, "gobix: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        return 1;
+    }
+    if (wayland_display_unreachable()) {
+        std::fprintf(stderr, "gobix: no display: %s (XDG_RUNTIME_DIR is not set)\n",
+                     unreached_wayland_display().c_str());
         return 1;
     }
     qt_default_handler = qInstallMessageHandler(on_qt_start_message);

@@ -17,13 +17,14 @@ cases=(
   "empty DISPLAY|DISPLAY="
   "DISPLAY with no server|DISPLAY=:987"
   "X platform without DISPLAY|QT_QPA_PLATFORM=xcb"
-  "only WAYLAND_DISPLAY|WAYLAND_DISPLAY=gobix-none|could not connect to display gobix-none"
-  "Wayland platform asked|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=gobix-none|could not connect to display gobix-none"
+  "only WAYLAND_DISPLAY|WAYLAND_DISPLAY=gobix-none XDG_RUNTIME_DIR=$work|could not connect to display gobix-none"
+  "Wayland platform asked|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=gobix-none XDG_RUNTIME_DIR=$work|could not connect to display gobix-none"
+  "Wayland without a runtime folder|WAYLAND_DISPLAY=gobix-none|could not connect to display gobix-none (XDG_RUNTIME_DIR is not set)"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name settings says <<<"$entry"
   # shellcheck disable=SC2086  # the settings are words on purpose
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $settings SDL_AUDIODRIVER=dummy \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR $settings SDL_AUDIODRIVER=dummy \
     timeout 20 "$build/gobix" >"$work/stdout" 2>"$work/stderr"
   status=$?
   lines=$(grep -c '' "$work/stderr")
