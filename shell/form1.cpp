@@ -1,6 +1,7 @@
 #include "shell/form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +184,14 @@ int Form1::message_box(const std::string& text, int /*code*/, const std::string&
 void Form1::close_and_end() {
     hide();
     end_program();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    // Closed other than by Escape: the title window it returns to is silent.
+    if (event->isAccepted()) {
+        sound_.stop_all();
+    }
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

@@ -56,6 +56,7 @@ class Form1 : public QDialog, public WindowPort {
     void close_and_end() override;
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -11,6 +11,8 @@ class SoundOutput {
     // Carries out one command text; returns 0 on success.
     virtual int execute(std::string_view command) = 0;
     virtual void beep() = 0;
+    // Stops every sound playing; an output that plays nothing has nothing to stop.
+    virtual void stop_all() {}
 };
 
 // The program's own loudspeaker: the process-wide SDL_mixer player.

@@ -9,6 +9,7 @@ class Speaker : public SoundOutput {
   public:
     int execute(std::string_view command) override { return sound_player().execute(command); }
     void beep() override { sound_player().beep(); }
+    void stop_all() override { sound_player().stop_all(); }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "heads/heads.h"
 #include "shell/form1.h"
+#include "shell/sound/sound_player.h"
 #include "shell/sound_output.h"
 
 namespace gobix::testing {
@@ -45,6 +46,27 @@ double wav_seconds(const char* path) {
     return 0;
 }
 
+// One capture file for the whole run: the program's player keeps its device from one test to
+// the next, and with it the file it writes to.
+const std::string& disk_output() {
+    static const struct Output {
+        std::string path = std::filesystem::temp_directory_path() /
+                           ("gobix-disk-audio-" + std::to_string(::getpid()) + ".raw");
+        Output() {
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        }
+        ~Output() { std::filesystem::remove(path); }
+    } output;
+    return output.path;
+}
+
+std::size_t disk_bytes() {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(disk_output(), error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
 // The loudest sample the disk driver has written so far, from byte `from` on.
 int disk_peak(std::size_t from) {
     std::ifstream in(std::getenv("SDL_DISKAUDIOFILE"), std::ios::binary);
@@ -58,15 +80,7 @@ int disk_peak(std::size_t from) {
 }
 
 TEST(GameSound, ALevelStartSoundsAndACaptureWaitsForTheCaptureTune) {
-    const std::string output = std::filesystem::temp_directory_path() /
-                               ("gobix-disk-audio-" + std::to_string(::getpid()) + ".raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    struct Remove {
-        std::string path;
-        ~Remove() { std::filesystem::remove(path); }
-    } remove{output};
-
+    disk_output();
     Form1 window(0, speaker());  // its load starts the level's sound
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_GT(disk_peak(0), 3000) << "the level start is silent";
@@ -79,6 +93,28 @@ TEST(GameSound, ALevelStartSoundsAndACaptureWaitsForTheCaptureTune) {
     EXPECT_GT(silly, 1.0);
     EXPECT_GE(waited, silly - 0.02);
     EXPECT_LT(waited, silly + 0.5);
+}
+
+// Closed from the window manager rather than with Escape, the game window leaves the title window
+// silent: the level's start sound (1.6 s) does not play on over it.
+TEST(GameSound, ClosingTheGameWindowStopsItsSounds) {
+    disk_output();
+    std::error_code error;
+    const std::string jingle =
+        std::filesystem::current_path(error).string() + "\\gobixone\\short34.wav";
+    Form1 window(0, speaker());  // its load starts the level's sound
+    window.show();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(sound_player().is_playing(jingle));
+
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(sound_player().is_playing(jingle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the fade, and stdio's buffer
+    const std::size_t after_the_fade = disk_bytes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(disk_bytes(), after_the_fade) << "the device still plays, silence";
+    EXPECT_EQ(disk_peak(after_the_fade), 0);
 }
 
 }  // namespace

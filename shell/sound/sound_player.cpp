@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "shell/sound/command.h"
 #include "shell/sound/sound_check.h"
 #include "shell/sound/sound_file.h"
+#include "shell/sound/stop_fade.h"
 #include "shell/sound/wave_header.h"
 
 namespace gobix {
@@ -40,6 +42,13 @@ constexpr int kMixerChannels = 16;
 constexpr auto kPollInterval = 2ms;
 // A wait gives up this long after the sound should have ended, should the device stall.
 constexpr auto kWaitSlack = 2s;
+// Once nothing has played for this long the device is let go: SDL's audio thread would otherwise
+// wake once a buffer, 86 times a second, to mix silence. The next sound opens it again.
+constexpr auto kIdleBeforeClosing = 1s;
+// While sounds play, how often the player looks whether they have all ended.
+constexpr auto kBusyLook = 250ms;
+// How long a new music waits for the fade of the one stopped just before it.
+constexpr auto kMusicFadeWait = 50ms;
 
 constexpr double kBeepHertz = 880.0;
 constexpr double kBeepSeconds = 0.060;
@@ -110,7 +119,17 @@ class SoundPlayer::Impl {
             options_.report = write_to_stderr;
         }
     }
-    ~Impl() { close_device(); }
+    ~Impl() {
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        idle_watch_.notify_all();
+        if (idle_watcher_.joinable()) {
+            idle_watcher_.join();
+        }
+        close_device();
+    }
 
     int execute(std::string_view text) {
         const auto parsed = parse_command(text);
@@ -120,12 +139,18 @@ class SoundPlayer::Impl {
             return kSoundBadCommand;
         }
         const auto& command = std::get<SoundCommand>(parsed);
+        if (command.verb == SoundVerb::Stop) {
+            // A closed device plays nothing: there is nothing to stop, and no need to open it.
+            if (device_ == Device::Failed) {
+                return kSoundNoDevice;
+            }
+            if (device_ == Device::Open) {
+                stop(command.path);
+            }
+            return kSoundOk;
+        }
         if (!ensure_open()) {
             return kSoundNoDevice;
-        }
-        if (command.verb == SoundVerb::Stop) {
-            stop(command.path);
-            return kSoundOk;
         }
         return play(command.path, command.wait, lock);
     }
@@ -134,6 +159,21 @@ class SoundPlayer::Impl {
         std::lock_guard lock(mutex_);
         if (ensure_open()) {
             start_chunk(beep_chunk_.get(), "the beep");
+        }
+    }
+
+    void stop_all() {
+        std::lock_guard lock(mutex_);
+        if (device_ != Device::Open) {
+            return;
+        }
+        for (int c = 0; c < kMixerChannels; ++c) {
+            if (Mix_Playing(c) && !is_cut(c)) {
+                fade_out_channel(c);
+            }
+        }
+        if (music_is_current(current_music_)) {
+            fade_out_music();
         }
     }
 
@@ -163,8 +203,32 @@ class SoundPlayer::Impl {
     bool ensure_open() {
         if (device_ == Device::Closed) {
             device_ = open_device() ? Device::Open : Device::Failed;
+            if (device_ == Device::Open && !idle_watcher_.joinable()) {
+                idle_watcher_ = std::thread([this] { close_when_idle(); });
+            }
         }
+        last_heard_ = Clock::now();
+        idle_watch_.notify_all();
         return device_ == Device::Open;
+    }
+
+    // On a thread of its own: lets the device go once nothing has played for a while. It sleeps
+    // while the device is closed, and looks only a few times a second while sounds play.
+    void close_when_idle() {
+        std::unique_lock lock(mutex_);
+        while (!quitting_) {
+            if (device_ != Device::Open) {
+                idle_watch_.wait(lock);
+            } else if (waiting_ > 0 || Mix_Playing(-1) > 0 || Mix_PlayingMusic() ||
+                       fades_->music_fading()) {
+                last_heard_ = Clock::now();
+                idle_watch_.wait_for(lock, kBusyLook);
+            } else if (Clock::now() - last_heard_ >= kIdleBeforeClosing) {
+                close_device();
+            } else {
+                idle_watch_.wait_until(lock, last_heard_ + kIdleBeforeClosing);
+            }
+        }
     }
 
     bool open_device() {
@@ -191,6 +255,7 @@ class SoundPlayer::Impl {
             return false;
         }
         Mix_AllocateChannels(kMixerChannels);
+        fades_ = std::make_unique<StopFades>(kMixerChannels, kBufferFrames);
         channel_generation_.assign(kMixerChannels, 0);
         cut_generation_.assign(kMixerChannels, 0);
         Mix_SetSoundFonts(options_.sound_font.c_str());
@@ -208,6 +273,8 @@ class SoundPlayer::Impl {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         current_music_ = nullptr;
+        ++music_generation_;
+        fades_.reset();
         clips_.clear();
         beep_chunk_.reset();
         Mix_CloseAudio();
@@ -227,10 +294,13 @@ class SoundPlayer::Impl {
                 return kSoundMixerFailed;
             }
             if (wait) {
+                ++waiting_;
                 wait_for_chunk(*playback, path, lock);
+                --waiting_;
             }
             return kSoundOk;
         }
+        let_music_fade_end(lock);
         if (Mix_PlayMusic(clip->music.get(), 0) != 0) {
             report("cannot play " + path + ": " + Mix_GetError());
             return kSoundMixerFailed;
@@ -238,9 +308,40 @@ class SoundPlayer::Impl {
         current_music_ = clip->music.get();
         const auto generation = ++music_generation_;
         if (wait) {
+            ++waiting_;
             wait_for_music(generation, path, lock);
+            --waiting_;
         }
         return kSoundOk;
+    }
+
+    // A music started while the one before it fades would cut that fade short.
+    void let_music_fade_end(std::unique_lock<std::mutex>& lock) {
+        const auto give_up = Clock::now() + kMusicFadeWait;
+        while (fades_->music_fading() && Clock::now() < give_up) {
+            pause(kPollInterval, lock);
+        }
+        if (fades_->music_fading()) {
+            Mix_HaltMusic();
+            fades_->forget_music_fade();
+        }
+    }
+
+    void fade_out_music() {
+        fades_->fade_out_music();
+        current_music_ = nullptr;
+        ++music_generation_;
+        moved_on_.notify_all();
+    }
+
+    bool is_cut(int channel) const {
+        return cut_generation_[channel] == channel_generation_[channel];
+    }
+
+    void fade_out_channel(int channel) {
+        fades_->fade_out(channel);
+        cut_generation_[channel] = channel_generation_[channel];
+        moved_on_.notify_all();
     }
 
     void stop(const std::string& path) {
@@ -250,11 +351,11 @@ class SoundPlayer::Impl {
         }
         const Clip& clip = found->second;
         if (clip.chunk) {
-            halt_channels_playing(clip.chunk.get());
+            for (const int c : channels_playing(clip.chunk.get())) {
+                fade_out_channel(c);
+            }
         } else if (music_is_current(clip.music.get())) {
-            Mix_HaltMusic();
-            ++music_generation_;
-            moved_on_.notify_all();
+            fade_out_music();
         }
     }
 
@@ -322,6 +423,7 @@ class SoundPlayer::Impl {
             report("cannot play " + name + ": " + Mix_GetError());
             return std::nullopt;
         }
+        fades_->watch(channel);
         const auto generation = ++channel_generation_[channel];
         moved_on_.notify_all();
         const auto now = Clock::now();
@@ -331,7 +433,7 @@ class SoundPlayer::Impl {
     std::vector<int> channels_playing(const Mix_Chunk* chunk) const {
         std::vector<int> channels;
         for (int c = 0; c < kMixerChannels; ++c) {
-            if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) {
+            if (Mix_Playing(c) && Mix_GetChunk(c) == chunk && !is_cut(c)) {
                 channels.push_back(c);
             }
         }
@@ -371,9 +473,7 @@ class SoundPlayer::Impl {
         }
         if (!cut() && mixing() && Clock::now() >= cut_at) {
             cut_off(path);
-            Mix_HaltChannel(channel);
-            cut_generation_[channel] = channel_generation_[channel];
-            moved_on_.notify_all();
+            fade_out_channel(channel);
             return;
         }
         // The mixer is done once it has mixed the last buffer, which is still being heard.
@@ -392,9 +492,7 @@ class SoundPlayer::Impl {
         }
         if (music_generation_ == generation && Mix_PlayingMusic() && Clock::now() >= cut_at) {
             cut_off(path);
-            Mix_HaltMusic();
-            ++music_generation_;
-            moved_on_.notify_all();
+            fade_out_music();
         }
     }
 
@@ -425,6 +523,13 @@ class SoundPlayer::Impl {
     std::uint64_t music_generation_ = 0;
     std::vector<Sint16> beep_samples_;
     ChunkPtr beep_chunk_;
+    std::unique_ptr<StopFades> fades_;
+    // The sounds being waited for, and the last time a sound was asked for or heard playing.
+    int waiting_ = 0;
+    Clock::time_point last_heard_;
+    bool quitting_ = false;
+    std::condition_variable idle_watch_;
+    std::thread idle_watcher_;
     std::set<std::string> reported_;
 };
 
@@ -438,6 +543,9 @@ int SoundPlayer::execute(std::string_view command) {
 }
 void SoundPlayer::beep() {
     impl_->beep();
+}
+void SoundPlayer::stop_all() {
+    impl_->stop_all();
 }
 bool SoundPlayer::is_playing(std::string_view path) {
     return impl_->is_playing(path);

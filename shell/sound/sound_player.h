@@ -2,7 +2,9 @@
 // ("play <file>", "play <file> wait", "stop <file>") and sounds the beep.
 //
 // WAV files play on mixer channels, so several overlap; MIDI files play as music through
-// FluidSynth with a General MIDI sound font. The audio device is opened on first use. A failure
+// FluidSynth with a General MIDI sound font. A stopped sound ends on a fade of 5 ms. The audio
+// device is opened on first use and let go once nothing has played for a second; the next
+// sound opens it again (a few milliseconds) and reads its file anew. A failure
 // (no device, a missing or broken file, a bad command) returns a non-zero code at once and is
 // reported on standard error once per distinct cause; the game goes on without the sound.
 //
@@ -53,6 +55,8 @@ class SoundPlayer {
     int execute(std::string_view command);
     // A short tone (about 60 ms) made in memory and played through the same mixer.
     void beep();
+    // Stops every sound playing, each on the same short fade as "stop".
+    void stop_all();
     // Whether the file (named as in a command, either slash) is sounding right now.
     bool is_playing(std::string_view path);
 

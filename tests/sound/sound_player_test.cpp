@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,6 +66,9 @@ class SoundPlayerTest : public ::testing::Test {
         player = std::make_unique<SoundPlayer>(std::move(options));
     }
 
+    // The device opens with the first sound: a beep opens it before a measurement begins.
+    void open_device() { player->beep(); }
+
     // Closing the device makes SDL flush and close its output file.
     int peak_after_closing() {
         player.reset();
@@ -82,7 +86,39 @@ class SoundPlayerTest : public ::testing::Test {
     }
 
     bool playing(const std::string& name) { return player->is_playing(sound_file(name).string()); }
+
+    // The left channel of everything the device played, once the player is closed.
+    std::vector<std::int16_t> heard_after_closing() {
+        player.reset();
+        const auto stereo = test::read_raw_s16(device_output);
+        std::vector<std::int16_t> left;
+        for (std::size_t i = 0; i < stereo.size(); i += 2) {
+            left.push_back(stereo[i]);
+        }
+        return left;
+    }
 };
+
+int peak_between(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from; i < to && i < samples.size(); ++i) {
+        peak = std::max(peak, std::abs(int{samples[i]}));
+    }
+    return peak;
+}
+
+// Whether SDL's audio thread runs in this process.
+bool audio_thread_runs() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TEST_F(SoundPlayerTest, PlayReturnsAtOnceWhileTheSoundGoesOn) {
     write_file(sound_file("long.wav"), sine_wav(2.0));
@@ -105,7 +141,7 @@ TEST_F(SoundPlayerTest, PlayReturnsAtOnceWhileTheSoundGoesOn) {
 
 TEST_F(SoundPlayerTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
     write_file(sound_file("short11.wav"), sine_wav(0.300));
-    ASSERT_EQ(player->execute(command("stop", "short11.wav", "")), 0);  // opens the device
+    open_device();
 
     for (int round = 0; round < 2; ++round) {  // decoded, then from the cache
         int result = -1;
@@ -133,6 +169,69 @@ TEST_F(SoundPlayerTest, StopCutsTheSoundShort) {
     EXPECT_LT(ms, 100.0);
 }
 
+// A sound of one constant level shows the end of its stop plainly: a step would fall from the
+// level to silence between two samples.
+TEST_F(SoundPlayerTest, StopEndsTheSoundOnAShortFade) {
+    constexpr std::int16_t kLevel = 10000;
+    write_file(sound_file("short34.wav"), test::constant_wav(1.0, kLevel));
+    ASSERT_EQ(player->execute(command("play", "short34.wav")), 0);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(player->execute(command("stop", "short34.wav", "")), 0);
+    std::this_thread::sleep_for(200ms);
+
+    const auto heard = heard_after_closing();
+    // The sound's level 100 ms in, which resampling has left a little off kLevel.
+    std::size_t start = 0;
+    while (start < heard.size() && heard[start] == 0) {
+        ++start;
+    }
+    ASSERT_LT(start + 4410, heard.size());
+    const int level = heard[start + 4410];
+    ASSERT_NEAR(level, kLevel, kLevel / 10);
+    std::size_t full = 0;  // the last sample at that level
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        full = std::abs(heard[i] - level) <= 2 ? i : full;
+    }
+    std::size_t silent = full;  // the first silent sample after it
+    while (silent < heard.size() && heard[silent] != 0) {
+        ++silent;
+    }
+    ASSERT_LT(silent, heard.size());
+    const double fade_ms = 1000.0 * double(silent - full) / kFramesPerSecond;
+    int largest_step = 0;
+    for (std::size_t i = full + 1; i <= silent; ++i) {
+        largest_step = std::max(largest_step, std::abs(heard[i] - heard[i - 1]));
+    }
+    measured("stop fades out over", fade_ms);
+    EXPECT_GE(fade_ms, 2.0);
+    EXPECT_LE(fade_ms, 10.0) << "gone within 10 ms";
+    EXPECT_LE(largest_step, kLevel / 40);
+    EXPECT_EQ(peak_between(heard, silent, heard.size()), 0) << "and silent after it";
+}
+
+TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(200ms);
+
+    const auto heard = heard_after_closing();
+    std::size_t end = heard.size();  // one past the last sound
+    while (end > 0 && heard[end - 1] == 0) {
+        --end;
+    }
+    constexpr std::size_t kFade = 220;            // 5 ms
+    constexpr std::size_t kHalfMillisecond = 22;  // the fade's last tenth
+    ASSERT_GT(end, kFade + 441);
+    const int before = peak_between(heard, end - kFade - 441, end - kFade);  // 10 ms before it
+    const int last = peak_between(heard, end - kHalfMillisecond, end);
+    std::printf("[ measured ] music before its fade %d, in the fade's last 0.5 ms %d\n", before,
+                last);
+    EXPECT_GT(before, 1000) << "the music was playing";
+    EXPECT_LT(last, before / 4) << "the music ends on a fade";
+}
+
 TEST_F(SoundPlayerTest, StopOfASoundNotPlayingSucceeds) {
     write_file(sound_file("silly.wav"), sine_wav(0.05));
     EXPECT_EQ(player->execute(command("stop", "silly.wav")), 0) << "never played";
@@ -158,7 +257,7 @@ TEST_F(SoundPlayerTest, PlayingASoundAgainStartsItOver) {
 
 TEST_F(SoundPlayerTest, StopFromAnotherThreadEndsAWait) {
     write_file(sound_file("Halleluj.wav"), sine_wav(3.0));
-    ASSERT_EQ(player->execute(command("stop", "Halleluj.wav")), 0);  // opens the device
+    open_device();
     std::thread stopper([&] {
         std::this_thread::sleep_for(200ms);
         player->execute(command("stop", "Halleluj.wav"));
@@ -176,7 +275,7 @@ TEST_F(SoundPlayerTest, StopFromAnotherThreadEndsAWait) {
 TEST_F(SoundPlayerTest, AWaitEndsOnlyWithItsOwnSound) {
     write_file(sound_file("short11.wav"), sine_wav(0.100));
     write_file(sound_file("bloop.wav"), sine_wav(0.050, 660));
-    ASSERT_EQ(player->execute(command("stop", "short11.wav")), 0);  // opens the device
+    open_device();
     // The race is won only some of the time, so it is run often.
     for (int attempt = 0; attempt < 20; ++attempt) {
         while (playing("bloop.wav")) {  // so that both sounds take the first channel
@@ -242,6 +341,29 @@ TEST_F(SoundPlayerTest, ADirectoryNamedWithABackslashPlays) {
     EXPECT_GT(peak_after_closing(), 1000);
 }
 
+// Nothing has played for a second: the device is let go, so SDL's audio thread no longer wakes
+// to mix silence. The next sound opens it again and lasts as long as ever.
+TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
+    write_file(sound_file("Halleluj.wav"), sine_wav(1.5));
+    write_file(sound_file("bloop.wav"), sine_wav(0.1));
+    ASSERT_EQ(player->execute(command("play", "Halleluj.wav")), 0);
+    std::this_thread::sleep_for(1300ms);
+    EXPECT_TRUE(playing("Halleluj.wav"));
+    EXPECT_TRUE(audio_thread_runs()) << "a long sound keeps the device";
+    std::this_thread::sleep_for(1700ms);  // 0.2 s of sound left, then a second of rest
+    EXPECT_FALSE(audio_thread_runs());
+
+    int result = -1;
+    const double ms = milliseconds_taken(
+        [&] { result = player->execute(command("play", "bloop.wav", " wait")); });
+    measured("wait on a 100 ms sound, the device opened again", ms);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(ms, 99.9);
+    EXPECT_LT(ms, 1000.0);
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    EXPECT_GT(peak_after_closing(), 1000) << "the sound was heard";
+}
+
 struct BrokenFile {
     const char* name;
     std::string file;
@@ -278,7 +400,7 @@ class BrokenFileTest : public SoundPlayerTest, public ::testing::WithParamInterf
 
 TEST_P(BrokenFileTest, FailsAtOnceAndSaysSoOnce) {
     make_broken_files();
-    ASSERT_EQ(player->execute(command("stop", "none.wav")), 0);  // opens the device
+    open_device();
     for (int attempt = 0; attempt < 3; ++attempt) {
         int result = 0;
         const double ms = milliseconds_taken(
@@ -382,7 +504,7 @@ TEST_F(SoundPlayerTest, BeepIsASixtyMillisecondTone) {
 TEST_F(SoundPlayerTest, LeavesTheProcessSignalHandlersAlone) {
     struct sigaction before {};
     ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
-    ASSERT_EQ(player->execute(command("stop", "none.wav")), 0);  // opens the device
+    open_device();
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction now {};
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
