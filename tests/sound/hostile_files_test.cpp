@@ -51,7 +51,7 @@ class HostileFiles : public ::testing::Test {
         options.longest_wait = longest_wait;
         options.report = [this](const std::string& line) { reported.push_back(line); };
         player = std::make_unique<SoundPlayer>(std::move(options));
-        ASSERT_EQ(player->execute(command("stop", "none.wav")), 0);  // opens the device
+        player->beep();  // opens the device
     }
 
     fs::path put(const test::SoundCase& sound) {
@@ -87,7 +87,9 @@ TEST_F(HostileFiles, EachRefusedFileFailsAtOnceWithOneLineNamingIt) {
 TEST_F(HostileFiles, TheDecoderAgreesWithTheChecksOnEveryAcceptedEdge) {
     for (const test::SoundCase& sound : test::accepted_edges()) {
         const fs::path file = put(sound);
-        // What the mixer holds once the player's decoder has converted the file.
+        // What the mixer holds once the player's decoder has converted the file. A beep keeps
+        // the mixer open: the player lets the device go after a second with nothing to play.
+        player->beep();
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         ASSERT_NE(chunk, nullptr) << sound.name << ": " << Mix_GetError();
         const double ms = 1000.0 * (chunk->alen / 4) / 44100.0;
