@@ -89,6 +89,23 @@ for name in maze lives; do
   [[ $differ == 0 ]] || fail "$differ pixels of the $name differ from the $name at zoom 1"
 done
 
+# Un-maximized (a double click on the title bar, as openbox has it), the window still holds all it
+# shows, and stands wholly on the screen.
+top=$(xwininfo -id "$board" | awk '/Absolute upper-left Y/ { print $4 }')
+xdotool mousemove $((300 * k)) $((top - 8)) click --repeat 2 --delay 80 1
+for _ in $(seq 30); do
+  [[ $(xwininfo -id "$board" | awk '/Width:/ { print $2 }') -lt ${screen%x*} ]] && break
+  sleep 0.1
+done
+read -r x y w h <<<"$(xwininfo -id "$board" |
+  awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+       /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')"
+((w < ${screen%x*})) || fail "the double click did not un-maximize the window"
+echo "  un-maximized: ${w}x$h+$x+$y"
+((w >= 650 * k && h >= 461 * k)) || fail "un-maximized, the window is only ${w}x$h"
+((x >= 0 && y >= 0 && x + w <= ${screen%x*} && y + h <= ${screen#*x})) ||
+  fail "un-maximized, the window at ${w}x$h+$x+$y leaves the screen"
+
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"
 [[ $status -eq 0 ]] || fail "Escape ended the program with status $status"
