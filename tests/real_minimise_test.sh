@@ -9,37 +9,46 @@ in_xvfb "$0" "$@"
 start_x
 export SDL_AUDIODRIVER=dummy
 
-# White skull pixels in the cells left and right of the player's start cell (column 9, row 2);
-# above and below it are walls, so a skull comes from one side or the other.
-skull_beside() {
-  import -window "$board" "$work/shot.png"
-  local n=0 side
-  for side in 32x32+256+64 32x32+320+64; do
-    n=$((n + $(convert "$work/shot.png" -crop "$side" +repage -format %c histogram:info:- |
-      awk 'index($0, "#FFFFFF") { n += $1 } END { print n + 0 }')))
-  done
-  echo "$n"
+# look: one screenshot of the board; then, from it, the white skull pixels in the cells left and
+# right of the player's start cell (column 9, row 2, which holds none itself; above and below it
+# are walls, so a skull comes from one side or the other), and whether the third life is shown.
+look() { import -window "$board" "$work/shot.png"; }
+in_shot() {
+  convert "$work/shot.png" -crop "$1" +repage -format %c histogram:info:- |
+    awk -v want="$2" 'index($0, want) { n += $1 } END { print n + 0 }'
 }
-life_left() { [[ $(count_colour "$board" 32x32+112+0 "#FFFF00") -gt 200 ]]; }
+skull_beside() { (($(in_shot 96x32+256+64 "#FFFFFF") > 150)); }
+life_left() { (($(in_shot 32x32+112+0 "#FFFF00") > 200)); }
 
 start_game "$build"
 open_board
+look
 life_left || fail "the third life is not shown at the start"
 # Nobody presses a key: the player rests on its start cell and the skulls close in.
 for _ in $(seq 600); do
-  (($(skull_beside) > 150)) && break
+  look
+  skull_beside && break
   sleep 0.05
 done
-(($(skull_beside) > 150)) || fail "no skull came next to the player in 30 s"
+skull_beside || fail "no skull came next to the player in 30 s"
+life_left || fail "the player was caught before the window was minimised"
+shown=$(convert "$work/shot.png" -format %wx%h info:)
 xdotool windowminimize --sync "$board"
 windows | grep -qx "$board" && fail "the game window was not minimised"
 sleep 10
 xdotool windowactivate --sync "$board" 2>/dev/null
-sleep 0.3
+# As soon as the window is back at its size and drawn: the skull was frozen still gliding next to
+# the player, a few ticks from catching it.
+for _ in $(seq 100); do
+  look 2>/dev/null &&
+    [[ $(convert "$work/shot.png" -format '%wx%h %k' info:) == "$shown "[2-9]* ]] && break
+  sleep 0.01
+done
 life_left || fail "a life was lost while the window was minimised"
-(($(skull_beside) > 150)) || fail "the skull moved away while the window was minimised"
+skull_beside || fail "the skull moved away while the window was minimised"
 # Restored, the game goes on: the skull reaches the player within a few seconds.
 for _ in $(seq 50); do
+  look
   life_left || break
   sleep 0.1
 done
