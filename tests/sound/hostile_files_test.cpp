@@ -55,7 +55,7 @@ class HostileFiles : public ::testing::Test {
     }
 
     fs::path put(const test::SoundCase& sound) {
-        const fs::path file = game_dir.path() / "gobixone" / (sound.name + ".wav");
+        fs::path file = game_dir.path() / "gobixone" / (sound.name + ".wav");
         test::write_file(file, sound.bytes);
         return file;
     }
@@ -92,7 +92,8 @@ TEST_F(HostileFiles, TheDecoderAgreesWithTheChecksOnEveryAcceptedEdge) {
         player->beep();
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         ASSERT_NE(chunk, nullptr) << sound.name << ": " << Mix_GetError();
-        const double ms = 1000.0 * (chunk->alen / 4) / 44100.0;
+        const Uint32 frames = chunk->alen / 4;  // 16-bit stereo
+        const double ms = 1000.0 * frames / 44100.0;
         Mix_FreeChunk(chunk);
         std::printf("[ decoded  ] %s: %.1f ms, %ld expected\n", sound.name.c_str(), ms,
                     static_cast<long>(sound.milliseconds));
