@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::uintmax_t kBufferBytes = 512 * 4;
+constexpr std::uintmax_t kBufferBytes = std::uintmax_t{512} * 4;
 
 std::uintmax_t size_of(const fs::path& file) {
     std::error_code error;

@@ -187,7 +187,7 @@ TEST_F(SoundPlayerTest, StopEndsTheSoundOnAShortFade) {
     }
     ASSERT_LT(start + 4410, heard.size());
     const int level = heard[start + 4410];
-    ASSERT_NEAR(level, kLevel, kLevel / 10);
+    ASSERT_NEAR(level, kLevel, kLevel * 0.1);
     std::size_t full = 0;  // the last sample at that level
     for (std::size_t i = 0; i < heard.size(); ++i) {
         full = std::abs(heard[i] - level) <= 2 ? i : full;
