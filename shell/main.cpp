@@ -1,4 +1,5 @@
 // GOBIX: opens the title window; its "GO !" opens the game.
+#include <stdlib.h>
 #include <QApplication>
 #include <QIcon>
 #include <array>
@@ -98,6 +99,10 @@ int main(int argc, char* argv[]) {
                      unreached_wayland_display().c_str());
         return 1;
     }
+    // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
+    // to learn that the server has read it: as often again as the title window's own five ticks
+    // a second. The game's frames are small, and sent over the connection they wake nobody.
+    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
     qt_default_handler = qInstallMessageHandler(on_qt_start_message);
     // The game takes no options, and Qt takes none either: "-reverse", "-style" or "-platform"
     // given to gobix would change its windows. Qt sees only the program's name.
