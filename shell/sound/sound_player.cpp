@@ -14,7 +14,6 @@
 #include <numbers>
 #include <optional>
 #include <set>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -125,8 +124,8 @@ class SoundPlayer::Impl {
             quitting_ = true;
         }
         idle_watch_.notify_all();
-        if (idle_watcher_.joinable()) {
-            idle_watcher_.join();
+        if (idle_watcher_ != nullptr) {
+            SDL_WaitThread(idle_watcher_, nullptr);
         }
         close_device();
     }
@@ -203,8 +202,14 @@ class SoundPlayer::Impl {
     bool ensure_open() {
         if (device_ == Device::Closed) {
             device_ = open_device() ? Device::Open : Device::Failed;
-            if (device_ == Device::Open && !idle_watcher_.joinable()) {
-                idle_watcher_ = std::thread([this] { close_when_idle(); });
+            if (device_ == Device::Open && idle_watcher_ == nullptr) {
+                // An SDL thread, so that SDL frees what it keeps for the thread when it ends.
+                idle_watcher_ = SDL_CreateThread(
+                    [](void* impl) {
+                        static_cast<Impl*>(impl)->close_when_idle();
+                        return 0;
+                    },
+                    "GobixSoundIdle", this);
             }
         }
         last_heard_ = Clock::now();
@@ -529,7 +534,7 @@ class SoundPlayer::Impl {
     Clock::time_point last_heard_;
     bool quitting_ = false;
     std::condition_variable idle_watch_;
-    std::thread idle_watcher_;
+    SDL_Thread* idle_watcher_ = nullptr;
     std::set<std::string> reported_;
 };
 

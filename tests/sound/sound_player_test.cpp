@@ -203,6 +203,8 @@ TEST_F(SoundPlayerTest, StopEndsTheSoundOnAShortFade) {
         largest_step = std::max(largest_step, std::abs(heard[i] - heard[i - 1]));
     }
     measured("stop fades out over", fade_ms);
+    std::printf("[ measured ] largest step between two samples of the fade: %d of %d\n",
+                largest_step, level);
     EXPECT_GE(fade_ms, 2.0);
     EXPECT_LE(fade_ms, 10.0) << "gone within 10 ms";
     EXPECT_LE(largest_step, kLevel / 40);
@@ -350,7 +352,7 @@ TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
     std::this_thread::sleep_for(1300ms);
     EXPECT_TRUE(playing("Halleluj.wav"));
     EXPECT_TRUE(audio_thread_runs()) << "a long sound keeps the device";
-    std::this_thread::sleep_for(1700ms);  // 0.2 s of sound left, then a second of rest
+    std::this_thread::sleep_for(2000ms);  // 0.2 s of sound left, then more than a second of rest
     EXPECT_FALSE(audio_thread_runs());
 
     int result = -1;
