@@ -1,6 +1,8 @@
-// gobix-sound-latency SOUNDS_DIR [RUNS]: how soon a sound is heard after its command, through the
-// game's own player on SDL's disk driver, both while the audio device is in use ("warm") and
-// after a pause long enough for the player to let the device go ("cold").
+// gobix-sound-latency SOUNDS_DIR [RUNS] [FILE]: how soon a sound is heard after its command,
+// through the game's own player on SDL's disk driver, both while the audio device is in use
+// ("warm") and after a pause long enough for the player to let the device go ("cold"), when it
+// reads the file anew. FILE (default bloop.wav, the bonus sound) is one of the sounds in
+// SOUNDS_DIR.
 //
 // The disk driver writes each 512-frame buffer (2048 bytes) to SDL_DISKAUDIOFILE as soon as it
 // has been mixed, then sleeps for about one buffer's time before mixing the next, as a sound card
@@ -105,11 +107,12 @@ void report(const char* name, std::vector<double> ms) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gobix-sound-latency SOUNDS_DIR [RUNS]\n");
+        std::fprintf(stderr, "usage: gobix-sound-latency SOUNDS_DIR [RUNS] [FILE]\n");
         return 2;
     }
     const fs::path sounds = fs::absolute(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const std::string name = argc > 3 ? argv[3] : "bloop.wav";
     char work_template[] = "/tmp/gobix-latency-XXXXXX";
     const fs::path work = ::mkdtemp(work_template);
     const fs::path file = work / "device.raw";
@@ -120,15 +123,22 @@ int main(int argc, char* argv[]) {
     std::vector<double> cold;
     {
         gobix::SoundPlayer player;
-        const std::string play = "play " + sounds.string() + "\\bloop.wav ";
+        const std::string play = "play " + sounds.string() + "\\" + name + " ";
         player.execute(play);
         const double period = period_ms(file, 20);
         std::printf("disk_driver_period_ms %.2f\n", period);
+        const std::string file_named = sounds.string() + "\\" + name;
+        const auto until_it_ends = [&] {
+            while (player.is_playing(file_named)) {
+                std::this_thread::sleep_for(10ms);
+            }
+        };
         for (int run = 0; run < runs; ++run) {
+            until_it_ends();
             std::this_thread::sleep_for(2500ms);  // nothing plays: the device may be let go
             cold.push_back(latency_ms(player, play, file, period));
-            // The sound (0.4 s) has ended but the device is still in use.
-            std::this_thread::sleep_for(600ms);
+            until_it_ends();
+            std::this_thread::sleep_for(100ms);  // the device still in use
             warm.push_back(latency_ms(player, play, file, period));
         }
     }
