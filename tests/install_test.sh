@@ -36,9 +36,15 @@ expected_layout() {
 layout_of() { (cd "$1" && find . -type f -printf '%P\n' | sort); }
 diff -u <(expected_layout | sort) <(layout_of "$prefix") >&2 || fail "the installed layout differs"
 [[ -x "$prefix/games/gobix" && -x "$prefix/lib/games/gobix/gobix" ]] || fail "a program is not executable"
+# Outside /usr and /usr/local, bin/gobix links to the command so that `gobix` is on a user's PATH.
+[[ $(readlink "$prefix/bin/gobix") == ../games/gobix ]] || fail "no link bin/gobix -> ../games/gobix"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/gobix >/dev/null
 diff -u <(expected_layout | sort) <(layout_of "$work/stage/opt/gobix") >&2 ||
   fail "the layout under DESTDIR differs"
+[[ $(readlink "$work/stage/opt/gobix/bin/gobix") == ../games/gobix ]] ||
+  fail "under DESTDIR no link bin/gobix -> ../games/gobix"
+DESTDIR="$work/system" cmake --install "$build" --prefix /usr >/dev/null
+[[ ! -e $work/system/usr/bin ]] || fail "under /usr the install made a bin/ folder: $(ls "$work/system/usr/bin")"
 grep -qx 'Exec=/opt/gobix/games/gobix' "$work/stage/opt/gobix/share/applications/org.kiltoclub.Gobix.desktop" ||
   fail "under DESTDIR the desktop entry does not name /opt/gobix/games/gobix"
 passed
@@ -130,13 +136,14 @@ done
 [[ $(strings "$prefix/lib/games/gobix/gobix") == *ProductName=GOBIX_KT2* ]] || fail "strings does not show the version"
 passed
 
-# The public command, started from elsewhere with arguments, runs the program in the sounds'
-# parent folder of this tree with no argument, and the title music is opened from there.
+# The public command, started through its bin/ link from elsewhere with arguments, runs the
+# program in the sounds' parent folder of this tree with no argument, and the title music is
+# opened from there.
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere/gobixone"
 # In a process group of its own, so that the program under strace can be ended with it.
 (cd "$elsewhere" && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work" \
-  exec setsid strace -f -qq -o "$work/trace" -e trace=chdir,execve,openat "$prefix/games/gobix" \
+  exec setsid strace -f -qq -o "$work/trace" -e trace=chdir,execve,openat "$prefix/bin/gobix" \
   --version) >/dev/null 2>&1 &
 game=$!
 music="$prefix/share/games/gobix/gobixone/Excelsor.mid"
