@@ -49,7 +49,7 @@ grep -qx 'Exec=/opt/gobix/games/gobix' "$work/stage/opt/gobix/share/applications
   fail "under DESTDIR the desktop entry does not name /opt/gobix/games/gobix"
 passed
 
-# The desktop entry: valid, and its Exec value, unquoted as the Desktop Entry Specification says,
+# The desktop entry: valid, and its Exec value, unquoted by freedesktop.org's rules for Exec,
 # is exactly the public command.
 desktop="$prefix/share/applications/org.kiltoclub.Gobix.desktop"
 desktop-file-validate "$desktop"

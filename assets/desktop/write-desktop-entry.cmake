@@ -1,6 +1,6 @@
 # Writes the desktop entry at install time. In: desktop_in, desktop_dir, and command, the full
-# path of the public command, which becomes the entry's Exec value quoted as the Desktop Entry
-# Specification asks, so that any install prefix names exactly that file.
+# path of the public command, which becomes the entry's Exec value quoted by freedesktop.org's rules
+# for desktop entries, so that any install prefix names exactly that file.
 set(controls)
 foreach(code RANGE 1 31)
   string(ASCII ${code} character)
