@@ -9,7 +9,7 @@ namespace gobix {
 
 namespace {
 
-std::optional<PadPress> arrow_of_dpad(Uint8 button) {
+std::optional<PadPress> press_of_button(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             return PadPress::Left;
@@ -104,7 +104,7 @@ void Gamepad::poll() {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
                 if (pads_.contains(event.cbutton.which)) {
-                    if (auto press = arrow_of_dpad(event.cbutton.button)) {
+                    if (auto press = press_of_button(event.cbutton.button)) {
                         pressed_(*press);
                     }
                 }
