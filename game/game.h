@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "shell/shell.h"
+#include "port/window_port.h"
 
 namespace gobix {
 

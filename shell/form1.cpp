@@ -17,9 +17,9 @@
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
-#include "shell/about.h"
+#include "port/about.h"
 #include "shell/keys.h"
-#include "shell/sound/command.h"
+#include "sound_files/command.h"
 #include "shell/sound_output.h"
 #include "shell/widgets.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "game/game.h"
-#include "shell/shell.h"
+#include "port/window_port.h"
 #include "shell/tiles.h"
 #include "shell/zoom.h"
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <array>
 
-#include "shell/shell.h"
+#include "port/window_port.h"
 
 namespace gobix {
 

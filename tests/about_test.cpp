@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "shell/about.h"
+#include "port/about.h"
 
 namespace gobix::testing {
 namespace {

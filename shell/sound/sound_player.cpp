@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "shell/sound/alsa_messages.h"
-#include "shell/sound/command.h"
-#include "shell/sound/sound_check.h"
-#include "shell/sound/sound_file.h"
+#include "sound_files/command.h"
+#include "sound_files/sound_check.h"
+#include "sound_files/sound_file.h"
 #include "shell/sound/stop_fade.h"
-#include "shell/sound/wave_header.h"
+#include "sound_files/wave_header.h"
 
 namespace gobix {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/sound/sound_check.h"
+#include "sound_files/sound_check.h"
 
 namespace gobix {
 

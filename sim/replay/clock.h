@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "shell/shell.h"
+#include "port/window_port.h"
 #include "sim/replay/script.h"
 
 namespace gobix::replay {

@@ -6,7 +6,7 @@
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
-#include "shell/about.h"
+#include "port/about.h"
 #include "sim/replay/state_dump.h"
 
 namespace gobix::replay {

@@ -1,7 +1,7 @@
 #include "sim/replay/sound_length.h"
 
-#include "shell/sound/sound_check.h"
-#include "shell/sound/sound_file.h"
+#include "sound_files/sound_check.h"
+#include "sound_files/sound_file.h"
 
 namespace gobix::replay {
 

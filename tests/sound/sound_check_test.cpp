@@ -1,12 +1,12 @@
 // The checks every sound file passes before a decoder sees it, on the table of hostile files and
 // format edges, and the length of MIDI files read from their events.
-#include "shell/sound/sound_check.h"
+#include "sound_files/sound_check.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "shell/sound/midi_length.h"
+#include "sound_files/midi_length.h"
 #include "tests/sound/hostile_sounds.h"
 
 namespace gobix {

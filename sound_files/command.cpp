@@ -1,4 +1,4 @@
-#include "shell/sound/command.h"
+#include "sound_files/command.h"
 
 #include <algorithm>
 #include <cctype>

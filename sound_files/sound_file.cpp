@@ -1,4 +1,4 @@
-#include "shell/sound/sound_file.h"
+#include "sound_files/sound_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "shell/about.h"
+#include "port/about.h"
 
 namespace gobix {
 

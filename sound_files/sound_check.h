@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "shell/sound/sound_file.h"
+#include "sound_files/sound_file.h"
 
 namespace gobix {
 

@@ -1,7 +1,7 @@
-#include "shell/sound/sound_check.h"
+#include "sound_files/sound_check.h"
 
-#include "shell/sound/midi_length.h"
-#include "shell/sound/wave_header.h"
+#include "sound_files/midi_length.h"
+#include "sound_files/wave_header.h"
 
 namespace gobix {
 

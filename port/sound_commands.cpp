@@ -1,7 +1,7 @@
 // The numbered sounds, as command texts for the multimedia command interpreter.
 #include <string>
 
-#include "shell/shell.h"
+#include "port/window_port.h"
 
 namespace gobix {
 

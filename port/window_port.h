@@ -1,7 +1,8 @@
 // The window port: the few operations through which the game's rules reach their window.
 //
-// The rules (game/, player/, heads/) include this header and nothing of Qt or SDL. Two windows
-// implement it: the Qt game window (shell/form1.h) and the recording window (sim/).
+// The rules (game/, player/, heads/) include this header and nothing of Qt or SDL. Each front end
+// implements it in its own folder: the Qt game window (shell/form1.h) and the recording window of
+// the headless runner (sim/).
 // Positions are in pixels of the game window's drawing area: tiles are 32 pixels square and an
 // actor glides in sub-steps of 8 pixels.
 #pragma once

@@ -1,4 +1,4 @@
-#include "shell/sound/wave_header.h"
+#include "sound_files/wave_header.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/shell.h"
+#include "port/window_port.h"
 
 namespace gobix {
 

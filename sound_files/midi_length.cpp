@@ -1,4 +1,4 @@
-#include "shell/sound/midi_length.h"
+#include "sound_files/midi_length.h"
 
 #include <algorithm>
 #include <limits>
