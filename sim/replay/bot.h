@@ -8,8 +8,8 @@
 #include <random>
 
 #include "game/game.h"
+#include "playback/script.h"
 #include "sim/replay/input_source.h"
-#include "sim/replay/script.h"
 
 namespace gobix::replay {
 

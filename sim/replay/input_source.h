@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/game.h"
-#include "sim/replay/script.h"
+#include "playback/script.h"
 
 namespace gobix::replay {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "playback/script.h"
 #include "sim/replay/event_kinds.h"
-#include "sim/replay/script.h"
 
 namespace gobix::replay {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <random>
 
-#include "sim/replay/clock.h"
+#include "playback/clock.h"
+#include "playback/script.h"
 #include "sim/replay/input_source.h"
-#include "sim/replay/script.h"
 
 namespace gobix::replay {
 

@@ -5,9 +5,9 @@
 
 #include "game/level.h"
 #include "heads/heads.h"
+#include "playback/state_dump.h"
 #include "player/player.h"
 #include "port/about.h"
-#include "sim/replay/state_dump.h"
 
 namespace gobix::replay {
 

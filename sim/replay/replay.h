@@ -9,14 +9,14 @@
 #include <string>
 
 #include "game/game.h"
+#include "playback/clock.h"
+#include "playback/json_lines.h"
+#include "playback/script.h"
+#include "playback/sound_length.h"
 #include "sim/recording_window.h"
-#include "sim/replay/clock.h"
 #include "sim/replay/event_kinds.h"
 #include "sim/replay/input_source.h"
-#include "sim/replay/json_lines.h"
 #include "sim/replay/rules.h"
-#include "sim/replay/script.h"
-#include "sim/replay/sound_length.h"
 
 namespace gobix::replay {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "playback/clock.h"
 #include "replay_run.h"
-#include "sim/replay/clock.h"
 
 namespace gobix::replay {
 namespace {

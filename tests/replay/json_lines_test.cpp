@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/replay/json_lines.h"
+#include "playback/json_lines.h"
 
 namespace gobix::replay {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "sim/replay/script.h"
+#include "playback/script.h"
 
 namespace gobix::replay {
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "playback/sound_length.h"
 #include "replay_run.h"
-#include "sim/replay/sound_length.h"
 #include "tests/sound/hostile_sounds.h"
 
 namespace gobix::replay {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/replay/script.h"
+#include "playback/script.h"
 
 namespace gobix::replay {
 

@@ -1,4 +1,4 @@
-#include "sim/replay/state_dump.h"
+#include "playback/state_dump.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "sim/replay/sound_length.h"
+#include "playback/sound_length.h"
 
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "game/game.h"
-#include "sim/replay/json_lines.h"
-#include "sim/replay/script.h"
+#include "playback/json_lines.h"
+#include "playback/script.h"
 
 namespace gobix::replay {
 

@@ -1,4 +1,4 @@
-#include "sim/replay/json_lines.h"
+#include "playback/json_lines.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "sim/replay/clock.h"
+#include "playback/clock.h"
 
 namespace gobix::replay {
 

@@ -1,4 +1,4 @@
-#include "sim/replay/script.h"
+#include "playback/script.h"
 
 #include <charconv>
 #include <optional>

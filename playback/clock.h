@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "playback/script.h"
 #include "port/window_port.h"
-#include "sim/replay/script.h"
 
 namespace gobix::replay {
 
