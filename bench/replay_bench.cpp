@@ -24,7 +24,7 @@ void play_one_hour(benchmark::State& state, bool painted) {
         JsonLines out([](std::string_view) {});
         Replay game(script, std::move(settings), out);
         benchmark::DoNotOptimize(game.run());
-        benchmark::DoNotOptimize(surface.image().constBits());
+        benchmark::DoNotOptimize(surface.image().argb.data());
     }
     state.counters["simulated_s_per_s"] = benchmark::Counter(
         static_cast<double>(kOneHour) / 1000.0 * static_cast<double>(state.iterations()),

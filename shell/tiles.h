@@ -4,15 +4,10 @@
 #include <QImage>
 #include <array>
 
+#include "pictures/surface.h"
 #include "port/window_port.h"
 
 namespace gobix {
-
-// Width and height of the part of the game window that the game draws on, in pixels.
-inline constexpr int kSurfaceWidth = 640;
-inline constexpr int kSurfaceHeight = 448;
-// The game window's background: pure blue.
-inline constexpr unsigned kBleu = 0xFF0000FF;
 
 // The ten tile pictures, loaded once from the program's resources.
 class TileSet {

@@ -1,6 +1,4 @@
 // gobix-replay: the game's rules on a virtual clock, without a display or a sound card.
-#include <QBuffer>
-#include <QByteArray>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "pictures/png.h"
 #include "sim/replay/bot.h"
 #include "sim/replay/options.h"
 #include "sim/replay/random_input.h"
@@ -45,20 +44,14 @@ Script script_of(const Options& options) {
 }
 
 // The picture as a PNG file; throws WriteError when any of it cannot be written.
-void write_png(const QImage& image, const std::string& path) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        throw WriteError("cannot encode the picture for " + path);
-    }
+void write_png(const gobix::pictures::Image& image, const std::string& path) {
+    const std::string png = gobix::pictures::encode_png(image);
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw WriteError("cannot write " + path + ": " + std::strerror(errno));
     }
-    const bool written = std::fwrite(png.constData(), 1, static_cast<std::size_t>(png.size()),
-                                     file) == static_cast<std::size_t>(png.size());
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const int write_errno = errno;
     if (std::fclose(file) != 0 || !written) {
         throw WriteError("cannot write " + path + ": " +
