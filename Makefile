@@ -1,7 +1,10 @@
 # Thin wrapper over the CMake presets. `make run` plays, `make test` builds and passes the tests.
 BUILD := build
+WEB := build-web
+# The port of `make web-run`'s server on 127.0.0.1.
+PORT ?= 8000
 
-.PHONY: all deps build run test test-sanitize bench check format clean package
+.PHONY: all deps build run web web-run test test-sanitize bench check format clean package
 
 all: build
 
@@ -15,7 +18,24 @@ build: deps
 run: build
 	cd $(BUILD) && ./gobix
 
-test: build
+# The browser page (build-web/site/, build-web/gobix.html) and the runner for node
+# (build-web/gobix-replay.js), with Debian's emscripten.
+web: deps
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $$(nproc)
+
+# Serves the page on this machine only.
+web-run: web
+	@echo "GOBIX in a browser: open http://127.0.0.1:$(PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB)/site && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+# The browser tests' driver, as package-lock.json pins it; reinstalled only when the lock changes.
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --prefer-offline --no-audit --no-fund
+	touch $@
+
+# The node and browser tests run on build-web/, so it is built before ctest starts.
+test: build web node_modules/.package-lock.json
 	ctest --preset default
 
 # The Debian package build/gobix_VERSION_ARCH.deb (CPack).
