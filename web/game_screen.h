@@ -1,0 +1,113 @@
+// The game window of the page: the rules' WindowPort over a canvas, two score boxes, "KC" and
+// five timers on the same virtual clock as the headless runner, which the page moves on to real
+// time each time the browser wakes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "pictures/artwork.h"
+#include "pictures/surface.h"
+#include "playback/clock.h"
+#include "playback/script.h"
+#include "port/window_port.h"
+#include "web/real_time.h"
+
+namespace gobix::web {
+
+// The lengths that "wait" commands hold the game for, by file name, from the bytes the page
+// loaded; a file the page could not load holds it for no time, as a missing file does.
+class SoundLengths {
+  public:
+    void learn(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    replay::Millis of(const std::string& name) const;
+
+  private:
+    std::map<std::string, replay::Millis> known_;
+};
+
+class GameScreen : public WindowPort {
+  public:
+    // A fresh game window at real time `now`: its load runs a new game and the timers start.
+    // With a script, its inputs are the only ones and it ends at the script's end.
+    GameScreen(const SoundLengths& lengths, double now,
+               std::optional<replay::Script> script = std::nullopt, bool flat_out = false);
+
+    // A key pressed or "KC" clicked at real time `now`; taken when the game gets there.
+    void key(double now, int code, int shift);
+    void click_about(double now);
+
+    // Runs every input and timer due by real time `now`, in the headless runner's order, and
+    // shows what was painted. Returns the real time of the next one due, or a negative number
+    // when nothing more is due (the window closed, or the script played).
+    double wake(double now);
+
+    // The credits box closed, or the tab hidden and shown again.
+    void box_closed(double now);
+    void set_hidden(double now, bool hidden);
+
+    bool closed() const { return closed_; }
+    bool finished() const { return finished_; }
+    // The game's state as `gobix-replay --state` prints it, without the line's end.
+    std::string state_line() const;
+    replay::Millis virtual_now() const { return clock_.now(); }
+    const Jeu& jeu() const { return jeu_; }
+
+    void paint_picture(Picture p, int x, int y) override;
+    void set_text(TextBox box, const std::string& text) override;
+    void enable(TextBox box) override;
+    int interval(Timer timer) const override;
+    void set_interval(Timer timer, int ms) override;
+    int send_command(const std::string& text) override;
+    void beep() override;
+    std::string current_directory() const override;
+    int message_box(const std::string& text, int code, const std::string& title,
+                    const std::string& help_file, int help_topic) override;
+    void close_and_end() override;
+
+  private:
+    void run_until(replay::Millis target);
+    void run_input(const replay::Input& input);
+    void fire(Timer timer);
+    void show_board();
+    // A blocking sound holds the game: what the handler does after it reaches the page only
+    // when real time gets to the sound's end, as on a desktop whose thread the sound held.
+    bool holding() const { return clock_.now() > reached_; }
+    void to_page(std::function<void()> call);
+    void release_held();
+    replay::Millis due_time(bool& input_first) const;
+
+    const SoundLengths& lengths_;
+    RealTime time_;
+    replay::VirtualClock clock_;
+    std::array<int, kTimerCount> intervals_ = kDesignIntervals;
+    std::deque<replay::Input> inputs_;
+    std::deque<int> shifts_;      // the shift state of each key in inputs_
+    int shift_ = 0;               // of the key being handled
+    double wake_now_ = 0;         // the real time of the wake running the handlers
+    replay::Millis reached_ = 0;  // the virtual time that real time has got to
+    struct Held {
+        replay::Millis at;
+        std::function<void()> call;
+    };
+    std::deque<Held> held_;
+    std::optional<replay::Millis> end_;  // a script's end
+    pictures::Image surface_ = pictures::blank_surface();
+    std::vector<std::uint8_t> rgba_;
+    // The part of the surface painted since it was last shown: left, top, right, bottom.
+    int dirty_[4] = {kSurfaceWidth, kSurfaceHeight, 0, 0};
+    bool box_open_ = false;
+    bool hidden_ = false;
+    bool closed_ = false;
+    bool finished_ = false;
+    Jeu jeu_{*this};
+};
+
+}  // namespace gobix::web

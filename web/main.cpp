@@ -1,0 +1,162 @@
+// The page's program: one run of the game, from the title screen to Escape, driven by the page's
+// events. Each function below is called by web/page/gobix.js with the browser's time in
+// milliseconds; those that move time on return the real time at which the page should wake next
+// (negative: only an event of the player's wakes it).
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "pictures/artwork.h"
+#include "pictures/image.h"
+#include "web/game_screen.h"
+#include "web/page_calls.h"
+#include "web/title_screen.h"
+
+namespace {
+
+using gobix::web::GameScreen;
+using gobix::web::TitleScreen;
+
+struct Run {
+    gobix::web::SoundLengths lengths;
+    std::optional<TitleScreen> title;
+    std::unique_ptr<GameScreen> game;
+    bool hidden = false;
+    std::string text;  // the last text handed to the page
+};
+
+Run& run() {
+    static Run instance;
+    return instance;
+}
+
+double next_wake(double now) {
+    Run& r = run();
+    if (r.game) {
+        const double next = r.game->wake(now);
+        if (r.game->finished()) {
+            const std::string state = r.game->state_line();
+            page_replay_finished(state.c_str());
+        } else if (r.game->closed()) {
+            // Escape ends this run of the program; the page opens again as it was loaded.
+            r.game.reset();
+            page_stop_all();
+            page_end_run();
+            return -1;
+        }
+        return next;
+    }
+    return r.title ? r.title->wake(now) : -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A sound file the page has loaded: how long a wait for it holds the game.
+EMSCRIPTEN_KEEPALIVE void gobix_learn_sound(const char* name, const unsigned char* bytes,
+                                            int size) {
+    run().lengths.learn(name, std::vector<std::uint8_t>(bytes, bytes + size));
+}
+
+// The title's face as RGBA bytes, 32 by 32, transparent around it.
+EMSCRIPTEN_KEEPALIVE const unsigned char* gobix_face() {
+    static const std::vector<std::uint8_t> bytes =
+        gobix::pictures::rgba_bytes(gobix::pictures::face());
+    return bytes.data();
+}
+
+// The page as it opens: the title screen, no game, no high score.
+EMSCRIPTEN_KEEPALIVE double gobix_open_title(double now) {
+    Run& r = run();
+    r.game.reset();
+    page_show_screen(0);
+    r.title.emplace(now);
+    r.title->set_hidden(now, r.hidden);
+    return next_wake(now);
+}
+
+// "GO !": the title falls silent and the game window opens.
+EMSCRIPTEN_KEEPALIVE double gobix_go(double now) {
+    Run& r = run();
+    if (r.game || !r.title) {
+        return next_wake(now);
+    }
+    r.title->go();
+    page_show_screen(1);
+    r.game = std::make_unique<GameScreen>(r.lengths, now);
+    r.game->set_hidden(now, r.hidden);
+    return next_wake(now);
+}
+
+// Plays a replay script instead of the player; returns "" or why the script is refused.
+EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* script, int flat_out, double now) {
+    Run& r = run();
+    std::istringstream in(script);
+    try {
+        gobix::replay::Script parsed = gobix::replay::parse_script(in);
+        r.title.reset();
+        page_show_screen(1);
+        r.game = std::make_unique<GameScreen>(r.lengths, now, std::move(parsed), flat_out != 0);
+        r.text.clear();
+    } catch (const gobix::replay::ScriptError& error) {
+        r.text = error.what();
+    }
+    return r.text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double gobix_wake(double now) {
+    return next_wake(now);
+}
+
+EMSCRIPTEN_KEEPALIVE double gobix_key(double now, int code, int shift) {
+    if (GameScreen* game = run().game.get()) {
+        game->key(now, code, shift);
+    }
+    return next_wake(now);
+}
+
+EMSCRIPTEN_KEEPALIVE double gobix_click_about(double now) {
+    if (GameScreen* game = run().game.get()) {
+        game->click_about(now);
+    }
+    return next_wake(now);
+}
+
+EMSCRIPTEN_KEEPALIVE double gobix_box_closed(double now) {
+    if (GameScreen* game = run().game.get()) {
+        game->box_closed(now);
+    }
+    return next_wake(now);
+}
+
+// The tab hidden or shown again: the game and the face stand still while nobody sees them.
+EMSCRIPTEN_KEEPALIVE double gobix_hidden(double now, int hidden) {
+    Run& r = run();
+    r.hidden = hidden != 0;
+    if (r.game) {
+        r.game->set_hidden(now, r.hidden);
+    }
+    if (r.title) {
+        r.title->set_hidden(now, r.hidden);
+    }
+    return next_wake(now);
+}
+
+// The game's state as the runner's --state prints it; "" without a game.
+EMSCRIPTEN_KEEPALIVE const char* gobix_state() {
+    Run& r = run();
+    r.text = r.game ? r.game->state_line() : std::string();
+    return r.text.c_str();
+}
+
+// The game's virtual time in milliseconds; -1 without a game.
+EMSCRIPTEN_KEEPALIVE double gobix_virtual_time() {
+    const Run& r = run();
+    return r.game ? static_cast<double>(r.game->virtual_now()) : -1;
+}
+
+}  // extern "C"

@@ -1,0 +1,28 @@
+// What the page's C++ asks of the page around it (web/page/gobix.js): each call is one line of
+// JavaScript on the page's object `Module.page`.
+#pragma once
+
+extern "C" {
+
+// The board: the part (x, y, w, h) of the surface's RGBA bytes at `rgba` (640 pixels a row)
+// changed since the page last showed it.
+void page_show_board(const unsigned char* rgba, int x, int y, int w, int h);
+// Score box 1 (Text1) or 3 (Text3).
+void page_set_text(int box, const char* text);
+void page_enable(int box);
+// One sound command: verb 0 play, 1 stop; the file's name; whether the game waits for its end.
+// Returns 0 when the page could start (or stop) it.
+int page_sound(int verb, const char* name, int wait);
+void page_beep();
+void page_stop_all();
+void page_message_box(const char* text, const char* title);
+// Which screen shows: 0 the title, 1 the game.
+void page_show_screen(int screen);
+// The title's face, its left edge at x design pixels and its top at y.
+void page_move_face(int x, int y);
+// The game window closed by Escape: the page starts afresh.
+void page_end_run();
+// A replay script has played to its end; `state` is its last state line.
+void page_replay_finished(const char* state);
+void page_console(const char* line);
+}

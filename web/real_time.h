@@ -1,0 +1,54 @@
+// The game's virtual time as the page's real time moves on: it stands still while the game is out
+// of the player's sight (a hidden tab, the credits box open) and goes on from there afterwards.
+#pragma once
+
+#include <cmath>
+
+#include "playback/clock.h"
+
+namespace gobix::web {
+
+class RealTime {
+  public:
+    // Virtual time 0 is the real time `now` (the browser's milliseconds).
+    void start(double now) {
+        origin_ = now;
+        held_ = 0;
+        holds_ = 0;
+    }
+    // As fast as it goes: every deadline counts as reached.
+    void run_flat_out() { flat_out_ = true; }
+    bool flat_out() const { return flat_out_; }
+
+    // The virtual time reached at real time `now`.
+    replay::Millis at(double now) const {
+        if (flat_out_) {
+            return replay::kNever;
+        }
+        const double t = holds_ > 0 ? held_ : now - origin_;
+        return t <= 0 ? 0 : static_cast<replay::Millis>(std::floor(t));
+    }
+    // The real time at which virtual time `t` is reached; holds pass no time at all.
+    double real_at(replay::Millis t) const { return origin_ + static_cast<double>(t); }
+
+    // Holds are counted: the tab hidden while the box is open needs both to end.
+    void hold(double now) {
+        if (holds_++ == 0) {
+            held_ = now - origin_;
+        }
+    }
+    void release(double now) {
+        if (holds_ > 0 && --holds_ == 0) {
+            origin_ = now - held_;
+        }
+    }
+    bool held() const { return holds_ > 0; }
+
+  private:
+    double origin_ = 0;
+    double held_ = 0;
+    int holds_ = 0;
+    bool flat_out_ = false;
+};
+
+}  // namespace gobix::web

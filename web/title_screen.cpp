@@ -1,0 +1,74 @@
+#include "web/title_screen.h"
+
+#include <string>
+#include <variant>
+
+#include "port/window_port.h"
+#include "sound_files/command.h"
+#include "web/page_calls.h"
+
+namespace gobix::web {
+
+namespace {
+
+// The title window's command for its music, through the same parser as the game's commands.
+void send_title_music(const char* verb) {
+    const std::string text = title_music_command(verb, "");
+    const ParsedCommand parsed = parse_command(text);
+    if (const auto* command = std::get_if<SoundCommand>(&parsed)) {
+        const std::string& path = command->path;
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        page_sound(command->verb == SoundVerb::Play ? 0 : 1, name.c_str(), 0);
+    }
+}
+
+}  // namespace
+
+TitleScreen::TitleScreen(double now) {
+    time_.start(now);
+    page_move_face(kDesignX, kDesignY);
+    send_title_music("play ");
+}
+
+double TitleScreen::wake(double now) {
+    if (!running_ || hidden_) {
+        return -1;
+    }
+    const replay::Millis reached = time_.at(now);
+    if (next_ <= reached) {
+        Timer1_Timer();
+        next_ += kInterval;
+        // A browser that woke the page late gets one step, not a burst, as a late timer does.
+        if (next_ <= reached) {
+            next_ = reached + kInterval;
+        }
+    }
+    return time_.real_at(next_);
+}
+
+void TitleScreen::Timer1_Timer() {
+    image1_x_ += kStep;
+    if (image1_x_ > kWrap) {
+        image1_x_ = 0;
+    }
+    page_move_face(image1_x_, kTop);
+}
+
+void TitleScreen::go() {
+    send_title_music("stop ");
+    running_ = false;
+}
+
+void TitleScreen::set_hidden(double now, bool hidden) {
+    if (hidden == hidden_) {
+        return;
+    }
+    hidden_ = hidden;
+    if (hidden) {
+        time_.hold(now);
+    } else {
+        time_.release(now);
+    }
+}
+
+}  // namespace gobix::web
