@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pictures/deflate.h"
+
 namespace gobix::pictures {
 
 namespace {
@@ -29,17 +31,6 @@ std::uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::uint32_t adler32(std::string_view bytes) {
-    constexpr std::uint32_t kBase = 65521;
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const char byte : bytes) {
-        a = (a + static_cast<std::uint8_t>(byte)) % kBase;
-        b = (b + a) % kBase;
-    }
-    return (b << 16) | a;
-}
-
 void put_u32(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v >> 24);
     out += static_cast<char>(v >> 16);
@@ -53,26 +44,6 @@ void put_chunk(std::string& out, std::string_view type, std::string_view data) {
     typed += data;
     out += typed;
     put_u32(out, crc32(typed));
-}
-
-// A zlib stream holding `raw` in stored blocks of at most 65535 bytes.
-std::string zlib_stored(std::string_view raw) {
-    constexpr std::size_t kBlock = 65535;
-    std::string out = "\x78\x01";  // deflate, 32 KiB window, no dictionary, fastest
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min(kBlock, raw.size() - at);
-        const bool last = at + n == raw.size();
-        out += static_cast<char>(last ? 1 : 0);
-        out += static_cast<char>(n & 0xFFu);
-        out += static_cast<char>(n >> 8);
-        out += static_cast<char>(~n & 0xFFu);
-        out += static_cast<char>((~n >> 8) & 0xFFu);
-        out.append(raw.substr(at, n));
-        at += n;
-    } while (at < raw.size());
-    put_u32(out, adler32(raw));
-    return out;
 }
 
 }  // namespace
@@ -103,7 +74,7 @@ std::string encode_png(const Image& image) {
     }
     std::string png = "\x89PNG\r\n\x1a\n";
     put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", zlib_stored(raw));
+    put_chunk(png, "IDAT", zlib_compress(raw));
     put_chunk(png, "IEND", "");
     return png;
 }

@@ -8,7 +8,7 @@
 namespace gobix::pictures {
 
 // The picture as the bytes of a PNG file: 8-bit RGB when every pixel is opaque, else RGBA, no
-// filter, the image data in stored (uncompressed) deflate blocks.
+// filter, the image data compressed by zlib_compress (pictures/deflate.h).
 std::string encode_png(const Image& image);
 
 }  // namespace gobix::pictures

@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "pictures/artwork.h"
+#include "pictures/deflate.h"
 #include "pictures/png.h"
 #include "pictures/surface.h"
 #include "pictures/xpm.h"
@@ -89,9 +92,8 @@ TEST(SharedPictures, ThePngReadsBackAsTheSamePixels) {
     pictures::paint_tile(board, pictures::tile(Picture::image_gobix), 33, 47);
     pictures::paint_tile(board, pictures::tile(Picture::Image_tete1), 600, 420);
     const std::string png = pictures::encode_png(board);
-    // Larger than one stored block, so the image data spans several.
-    EXPECT_GT(png.size(), 65535u * 3);
     EXPECT_EQ(differing_pixels(board, read_back(png)), 0);
+    EXPECT_LT(png.size(), 8000u);  // 860,608 bytes of rows, mostly the same blue
 
     // With a mask the picture keeps its transparency.
     const pictures::Image& skull = pictures::tile(Picture::Image_tete3);
@@ -102,6 +104,38 @@ TEST(SharedPictures, TheSamePictureGivesTheSameBytes) {
     const pictures::Image board = pictures::blank_surface();
     EXPECT_EQ(pictures::encode_png(board), pictures::encode_png(board));
     EXPECT_EQ(pictures::encode_png(board).substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+}
+
+// zlib's own inflate (through Qt) gives back every input: matches at deflate's longest length
+// and farthest distance, overlapping runs, bytes that do not repeat, and nothing.
+TEST(SharedPictures, TheCompressorsStreamsInflateToTheirInput) {
+    std::mt19937 random(7);
+    std::string noise(100000, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random() & 0xFFu);
+    }
+    std::string far = noise.substr(0, 40000);
+    far += far.substr(7232, 400);  // 32768 bytes back: the farthest a match may reach
+    const std::string cases[] = {
+        "",
+        "a",
+        "abcabcabcabcabcabcabc",
+        std::string(1000, 'x'),
+        std::string(259, 'y') + "z" + std::string(300, 'y'),
+        noise,
+        far,
+        std::string(5000, '\xff') + noise.substr(0, 300) + std::string(5000, '\xff'),
+    };
+    for (const std::string& raw : cases) {
+        const std::string zlib = pictures::zlib_compress(raw);
+        QByteArray sized(4, '\0');  // qUncompress wants the length first, big-endian
+        for (int i = 0; i < 4; ++i) {
+            sized[i] = static_cast<char>(static_cast<std::uint32_t>(raw.size()) >> (24 - 8 * i));
+        }
+        sized.append(zlib.data(), static_cast<qsizetype>(zlib.size()));
+        const QByteArray back = qUncompress(sized);
+        EXPECT_EQ(back.toStdString(), raw) << raw.size() << " bytes";
+    }
 }
 
 TEST(SharedPictures, MalformedXpmIsRefused) {
