@@ -288,6 +288,7 @@ int GameScreen::send_command(const std::string& text) {
     // What the board shows now is what the player sees while a blocking sound holds the game.
     if (command->wait && !holding()) {
         show_board();
+        time_.fall_behind(wake_now_, clock_.now());
     }
     to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = file_name(command->path),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });

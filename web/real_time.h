@@ -31,6 +31,15 @@ class RealTime {
     // The real time at which virtual time `t` is reached; holds pass no time at all.
     double real_at(replay::Millis t) const { return origin_ + static_cast<double>(t); }
 
+    // The page woke at `now` for what was due at virtual time t, late: a blocking sound started
+    // now holds the game for its whole length from now, as the desktop's frozen thread does, so
+    // the game's time falls behind by that lateness instead of catching it up.
+    void fall_behind(double now, replay::Millis t) {
+        if (!flat_out_ && holds_ == 0 && now - static_cast<double>(t) > origin_) {
+            origin_ = now - static_cast<double>(t);
+        }
+    }
+
     // Holds are counted: the tab hidden while the box is open needs both to end.
     void hold(double now) {
         if (holds_++ == 0) {

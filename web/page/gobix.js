@@ -53,8 +53,8 @@
     return bytes;
   }
 
-  // The bytes of a file of the site, at most `largest`; null with one console line otherwise.
-  async function load(path, largest) {
+  // The bytes of a file of the site, at most `largest`; otherwise null, and `failed` is told why.
+  async function load(path, largest, failed = (why) => say(`gobix: cannot load ${path}: ${why}`)) {
     if (embedded && Object.prototype.hasOwnProperty.call(embedded, path)) {
       return fromBase64(embedded[path]);
     }
@@ -82,7 +82,7 @@
       }
       return bytes;
     } catch (error) {
-      say(`gobix: cannot load ${path}: ${error.message}`);
+      failed(error.message);
       return null;
     }
   }
@@ -108,7 +108,8 @@
   })();
   const buffers = new Map(); // file name -> AudioBuffer
   const playing = new Map(); // file name -> [{source, gain}]
-  const refused = new Set();
+  const refused = new Map(); // file name -> why it cannot play, until it is told once
+  const told = new Set();
   let beeping = null;
 
   // Browsers start sound only after a gesture, unless the page is allowed to: then it plays
@@ -125,7 +126,7 @@
     try {
       buffers.set(name, await audio.context.decodeAudioData(bytes.slice().buffer));
     } catch (error) {
-      say(`gobix: sound: gobixone/${name} is not a sound the browser can play: ${error.message}`);
+      refused.set(name, `not a sound the browser can play (${error.message})`);
     }
   }
 
@@ -135,7 +136,7 @@
   const soundBytes = Promise.all(
     [...kSoundFiles, kMarch.file].map(async (name) => {
       pending.set(name, false);
-      const bytes = await load(`gobixone/${name}`, kLargestFile);
+      const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
       await decode(name, bytes);
       const wanted = pending.get(name);
       pending.delete(name);
@@ -171,9 +172,10 @@
       return 0;
     }
     if (!audio || !buffer) {
-      if (!refused.has(name)) {
-        refused.add(name);
-        say(`gobix: sound: cannot play gobixone/${name}: not loaded`);
+      // Told once per file, as the desktop tells each failure once.
+      if (!told.has(name)) {
+        told.add(name);
+        say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'no sound output'}`);
       }
       return 3;
     }
@@ -305,6 +307,7 @@
         }
         el.text2.value = 'Text2';
         el.text2.focus();
+        el.text2.setSelectionRange(5, 5); // the caret after its text, as a line edit's
       } else {
         el.go.focus();
       }

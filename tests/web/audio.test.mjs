@@ -1,0 +1,68 @@
+// What the page's sound output carries, measured at its end (an analyser before the speakers):
+// the march on the title screen, silence once "GO !" stops it, the level-start tune; and a
+// browser that refuses sound before a gesture starts the march at the first click.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { dBFS, go, kDeadline, launch, open, serve, waitForLevel } from './lib.mjs';
+
+let server;
+before(async () => {
+  server = await serve();
+});
+after(async () => {
+  await server?.close();
+});
+
+const kHeard = 0.1; // -20 dBFS: clearly a sound, far above any noise
+const kSilent = 0.001; // -60 dBFS
+
+describe('where the browser allows sound at once', () => {
+  let browser;
+  before(async () => {
+    browser = await launch({ autoplay: true });
+  });
+  after(async () => browser?.close());
+
+  it('plays the march with the page, stops it at "GO !" and plays the level-start tune', async (t) => {
+    const { page, context } = await open(browser, server.url);
+    const march = await waitForLevel(page, kHeard, 'the march');
+    t.diagnostic(`march peak ${dBFS(march)} dBFS`);
+    await go(page);
+    const sounds = await page.evaluate(() => window.gobix.sounds.map((s) => `${s.verb} ${s.name}`));
+    assert.deepEqual(sounds, ['play Excelsor.mid', 'stop Excelsor.mid', 'play short34.wav']);
+    const tune = await waitForLevel(page, kHeard, 'the level-start tune');
+    t.diagnostic(`level-start tune peak ${dBFS(tune)} dBFS`);
+    // The tune lasts under two seconds; the march would go on for almost a minute.
+    await waitForLevel(page, kSilent, 'silence after the tune', true);
+    await page.waitForTimeout(300);
+    assert.ok(await page.evaluate(() => window.gobix.level()) < kSilent);
+    await context.close();
+  });
+
+  it('beeps for a dot eaten', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await waitForLevel(page, kSilent, 'silence after the level-start tune', true);
+    await page.keyboard.press('ArrowRight');
+    const beep = await waitForLevel(page, kHeard, 'the beep');
+    assert.ok(beep <= 0.36, `the beep peaked at ${beep}`);
+    await context.close();
+  });
+});
+
+describe('where the browser waits for a gesture', () => {
+  it('starts the march at the first click', async () => {
+    const browser = await launch({ autoplay: false });
+    try {
+      const { page, context } = await open(browser, server.url);
+      assert.equal(await page.evaluate(() => window.gobix.audioState()), 'suspended');
+      await page.mouse.click(5, 5);
+      await page.waitForFunction(() => window.gobix.audioState() === 'running', null, { timeout: kDeadline });
+      await waitForLevel(page, kHeard, 'the march after a click');
+      assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+});

@@ -1,0 +1,147 @@
+// What moves the gobix on the page: the arrow keys, a gamepad and a touch swipe; and what holds
+// the game still: a hidden tab. A sound the host lost costs one console line and nothing else.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+
+let browser;
+let server;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The gobix starts at (9, 2); a dot lies on each side of it.
+const kStart = { x: 9, y: 2 };
+
+describe('the arrow keys', () => {
+  it('move the gobix, and the dot it eats shows in the score box', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowRight');
+    const moved = await waitForState(page, (s) => s.gobix_x >= kStart.x + 2, 'two cells to the right');
+    assert.equal(moved.gobix_y, kStart.y);
+    assert.ok(moved.score >= 20);
+    await page.waitForFunction(() => document.getElementById('text1').value !== '', null, { timeout: kDeadline });
+    assert.match(await page.locator('#text1').inputValue(), /^[1-9][0-9]*0$/);
+    await page.keyboard.press('ArrowLeft');
+    await waitForState(page, (s) => s.dir_x === -1 && s.gobix_x < moved.gobix_x, 'the gobix turning back');
+    await context.close();
+  });
+});
+
+describe('a hidden tab', () => {
+  it('stands still without waking, and goes on at its rhythm once shown', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 800, 'some play');
+    // The browser tells the page it is hidden as it does when its tab goes to the background.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const frozen = await state(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    await page.waitForTimeout(1500);
+    assert.deepEqual(await state(page), frozen);
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
+    await setHidden(false);
+    const shownAt = Date.now();
+    const resumed = await waitForState(page, (s) => s.t >= frozen.t + 500, 'half a second more');
+    // It went on from where it stood: no jump over the hidden time.
+    assert.ok(resumed.t - frozen.t <= Date.now() - shownAt + 200, `${resumed.t - frozen.t} ms`);
+    await context.close();
+  });
+});
+
+// A pad the page reads as the Gamepad API gives it: standard mapping, set by the test.
+const kFakePad = () => {
+  const pad = {
+    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+};
+
+describe('a gamepad', () => {
+  it('presses "GO !", moves the gobix with the D-pad and the stick, and opens and closes the box', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    const button = async (number) => {
+      await page.evaluate((n) => { window.testPad.buttons[n].pressed = true; }, number);
+      await page.waitForTimeout(100);
+      await page.evaluate((n) => { window.testPad.buttons[n].pressed = false; }, number);
+      await page.waitForTimeout(100);
+    };
+    await button(0); // south
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    await button(14); // D-pad left
+    const left = await waitForState(page, (s) => s.gobix_x < kStart.x, 'the gobix going left');
+    assert.deepEqual([left.dir_x, left.dir_y], [-1, 0]);
+    // The stick pushed right past half way presses once; the gobix goes on by itself.
+    await page.evaluate(() => { window.testPad.axes[0] = 0.9; });
+    await waitForState(page, (s) => s.dir_x === 1 && s.gobix_x > left.gobix_x, 'the stick turning it right');
+    await page.evaluate(() => { window.testPad.axes[0] = 0; });
+    await button(9); // Start: "KC"
+    await page.locator('#about').waitFor({ timeout: kDeadline });
+    await button(0);
+    await page.locator('#about').waitFor({ state: 'hidden', timeout: kDeadline });
+    await context.close();
+  });
+});
+
+describe('touch', () => {
+  it('a swipe on the board is its arrow and a tap is Space; the page does not scroll', async () => {
+    const { page, context } = await open(browser, server.url, { touch: true, viewport: { width: 915, height: 412 } });
+    await page.locator('#go').tap();
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    const board = await page.locator('#board').boundingBox();
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }],
+    });
+    const swipe = async (dx, dy) => {
+      const x = board.x + board.width / 2;
+      const y = board.y + board.height / 2;
+      await touch('touchStart', x, y);
+      for (let i = 1; i <= 4; i++) await touch('touchMove', x + (dx * i) / 4, y + (dy * i) / 4);
+      await touch('touchEnd');
+    };
+    await swipe(-board.width / 6, 10);
+    const left = await waitForState(page, (s) => s.dir_x === -1 && s.gobix_x < kStart.x, 'the gobix going left');
+    assert.equal(left.dir_y, 0);
+    await page.touchscreen.tap(board.x + board.width / 2, board.y + board.height / 2);
+    await waitForState(page, (s) => s.dir_x === 0 && s.dir_y === 0, 'the tap stopping it');
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).touchAction), 'none');
+    await context.close();
+  });
+});
+
+describe('a sound the host lost', () => {
+  it('is silence with one console line; the game goes on and the capture still holds it', async () => {
+    const lost = await serve({ refuse: ['gobixone/silly.wav'] });
+    try {
+      const { page, context, lines } = await open(browser, lost.url);
+      await go(page);
+      await page.keyboard.press('Space');
+      // Caught at 5850 ms; with its tune missing the capture holds the game for no time.
+      const after = await waitForState(page, (s) => s.vies === 2 && s.t > 6500, 'the first capture and more play');
+      assert.ok(after.t < 9000);
+      await page.waitForTimeout(300);
+      const told = lines.filter((l) => l.includes('silly.wav'));
+      assert.equal(told.length, 1, told.join('\n'));
+      await context.close();
+    } finally {
+      await lost.close();
+    }
+  });
+});

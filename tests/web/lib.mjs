@@ -1,0 +1,226 @@
+// What the page's tests share: a static server on 127.0.0.1 started by the test, Debian's
+// Chromium driven headless through playwright-core, the native runner for the expected states
+// and pictures, and a PNG reader for the runner's pictures.
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, statSync, symlinkSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const source = resolve(here, '../..');
+export const site = process.env.GOBIX_SITE || join(source, 'build-web/site');
+export const singleFile = process.env.GOBIX_SINGLE_FILE || join(source, 'build-web/gobix.html');
+export const nativeRunner = process.env.GOBIX_REPLAY || join(source, 'build/gobix-replay');
+export const scripts = join(here, 'scripts');
+export const goldenScripts = join(source, 'tests/replay/golden');
+
+// How long a test waits for something the page must do; a slow machine only makes it wait more.
+export const kDeadline = 30000;
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.wav': 'audio/wav', '.ogg': 'audio/ogg', '.ttf': 'font/ttf',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.script': 'text/plain',
+};
+
+// Serves the site, then the folders in `extra` for what the site lacks (replay scripts); the
+// paths in `refuse` answer 404 as a host that lost them would. Resolves to {url, close}.
+export function serve({ extra = [], refuse = [] } = {}) {
+  const roots = [site, ...extra];
+  const requests = [];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    requests.push(path);
+    const relative = normalize(path === '/' ? '/index.html' : path).replace(/^\/+/, '');
+    if (!relative.startsWith('..') && !refuse.includes(relative)) {
+      for (const root of roots) {
+        const file = join(root, relative);
+        try {
+          if (statSync(file).isFile()) {
+            response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
+            response.end(readFileSync(file));
+            return;
+          }
+        } catch (_) {
+          // not in this root
+        }
+      }
+    }
+    response.writeHead(404);
+    response.end();
+  });
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      done({ url: `http://127.0.0.1:${port}/`, requests, close: () => new Promise((c) => server.close(c)) });
+    });
+  });
+}
+
+function chromiumPath() {
+  if (process.env.GOBIX_CHROMIUM) return process.env.GOBIX_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// Debian's Chromium, headless (playwright-core adds --no-sandbox itself when run as root).
+export async function launch({ autoplay = true } = {}) {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run'];
+  args.push(`--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'document-user-activation-required'}`);
+  return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// A fresh page on `url`, with its console lines collected; resolves once the module runs.
+export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch: touch });
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (message) => lines.push(message.text()));
+  page.on('pageerror', (error) => lines.push(`pageerror: ${error.message}`));
+  if (init) await page.addInitScript(init);
+  await page.goto(url);
+  try {
+    await page.waitForFunction(() => window.gobix && window.gobix.ready, null, { timeout: kDeadline });
+  } catch (error) {
+    throw new Error(`the page never got ready: ${error.message}\nits console:\n${lines.join('\n')}`);
+  }
+  return { page, context, lines };
+}
+
+// Presses "GO !" and waits for the game window.
+export async function go(page) {
+  await page.locator('#go').click();
+  await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+}
+
+// Waits until the page's sound output has peaked above `level` (0 to 1), or fallen below it
+// when `below`; returns the loudest peak seen.
+export async function waitForLevel(page, level, what, below = false) {
+  const until = Date.now() + kDeadline;
+  let loudest = 0;
+  for (;;) {
+    const peak = await page.evaluate(() => window.gobix.level());
+    loudest = Math.max(loudest, peak);
+    if (below ? peak < level : peak > level) return loudest;
+    if (Date.now() > until) throw new Error(`${what}: the output's peak stayed at ${peak}`);
+    await page.waitForTimeout(20);
+  }
+}
+
+export const dBFS = (peak) => (20 * Math.log10(peak)).toFixed(1);
+
+// The game's state now, parsed from the line the runner's --state would print.
+export async function state(page) {
+  const line = await page.evaluate(() => window.gobix.stateNow());
+  return line ? JSON.parse(line) : null;
+}
+
+// Waits until `check(state)` holds for the game's state.
+export async function waitForState(page, check, what) {
+  const until = Date.now() + kDeadline;
+  for (;;) {
+    const s = await state(page);
+    if (s && check(s)) return s;
+    if (Date.now() > until) throw new Error(`the game never got to ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// The board's pixels as RGBA bytes.
+export async function boardPixels(page) {
+  const text = await page.evaluate(() => {
+    const data = document.getElementById('board').getContext('2d').getImageData(0, 0, 640, 448).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  });
+  return Buffer.from(text, 'base64');
+}
+
+// A folder where the native runner runs with the page's own sounds below it, so that its blocking
+// sounds hold its clock exactly as long as the page's.
+export function runnerFolder() {
+  const folder = mkdtempSync(join(tmpdir(), 'gobix-web-'));
+  symlinkSync(join(site, 'gobixone'), join(folder, 'gobixone'));
+  return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+export function runNative(folder, args) {
+  return execFileSync(nativeRunner, args, { cwd: folder, encoding: 'utf8', maxBuffer: 1 << 28 });
+}
+
+// The last line that `gobix-replay SCRIPT --state --only none` prints.
+export function nativeState(folder, script) {
+  const lines = runNative(folder, [script, '--state', '--only', 'none']).trim().split('\n');
+  return lines[lines.length - 1];
+}
+
+// Turns a made-up player's run (--bot or --random) into a script of its key presses.
+export function scriptOfRun(folder, name, options, until) {
+  const trace = runNative(folder, [...options, '--until', String(until), '--only', 'key']);
+  const keys = trace.trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  const text = keys.map((k) => `${k.t} key ${k.code}`).join('\n') + `\n${until} end\n`;
+  const path = join(folder, name);
+  writeFileSync(path, text);
+  return path;
+}
+
+// The pixels of a PNG that the runner wrote (8-bit RGB or RGBA, unfiltered rows), as RGBA.
+export function readPng(path) {
+  const png = readFileSync(path);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels) throw new Error('not an 8-bit RGB or RGBA picture');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const rgba = Buffer.alloc(width * height * 4);
+  const stride = width * channels + 1;
+  for (let y = 0; y < height; y++) {
+    if (raw[y * stride] !== 0) throw new Error('a filtered row');
+    for (let x = 0; x < width; x++) {
+      const from = y * stride + 1 + x * channels;
+      const to = (y * width + x) * 4;
+      rgba[to] = raw[from];
+      rgba[to + 1] = raw[from + 1];
+      rgba[to + 2] = raw[from + 2];
+      rgba[to + 3] = channels === 4 ? raw[from + 3] : 255;
+    }
+  }
+  return { width, height, rgba };
+}
+
+// How long a WAV file plays, in whole milliseconds, from its header: what a wait holds.
+export function wavMilliseconds(path) {
+  const wav = readFileSync(path);
+  let at = 12;
+  let byteRate = 0;
+  while (at < wav.length) {
+    const id = wav.toString('latin1', at, at + 4);
+    const size = wav.readUInt32LE(at + 4);
+    if (id === 'fmt ') byteRate = wav.readUInt32LE(at + 16);
+    if (id === 'data') return Math.floor((size * 1000) / byteRate);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${path} has no data chunk`);
+}

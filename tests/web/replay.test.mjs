@@ -1,0 +1,113 @@
+// Demo playback: ?replay=NAME plays the runner's own script format, and at speed=max the page
+// ends in the native runner's state, its board the runner's picture pixel for pixel. At real
+// speed a capture holds the game for exactly its sound's length.
+import assert from 'node:assert/strict';
+import { copyFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import {
+  boardPixels, goldenScripts, kDeadline, launch, nativeState, open, readPng, runNative,
+  runnerFolder, scriptOfRun, scripts, serve, site, wavMilliseconds,
+} from './lib.mjs';
+
+let browser;
+let server;
+let runner;
+const cases = [];
+before(async () => {
+  runner = runnerFolder();
+  for (const name of ['level-start.script', 'three-minutes.script']) {
+    copyFileSync(join(goldenScripts, name), join(runner.folder, name));
+    cases.push(name);
+  }
+  copyFileSync(join(scripts, 'caught-early.script'), join(runner.folder, 'caught-early.script'));
+  cases.push('caught-early.script');
+  // Made-up players' runs as scripts: a level cleared with its tune, and ten minutes of random
+  // keys with captures, a game over and new games.
+  scriptOfRun(runner.folder, 'bot-level-clear.script', ['--bot', '1'], 90000);
+  scriptOfRun(runner.folder, 'random-ten-minutes.script', ['--random', '7'], 600000);
+  cases.push('bot-level-clear.script', 'random-ten-minutes.script');
+  server = await serve({ extra: [runner.folder] });
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  runner?.remove();
+});
+
+async function playFlatOut(name) {
+  const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+  await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
+  return { page, context, lines };
+}
+
+describe('a replay at speed=max', () => {
+  it('ends in the state the native runner prints, for every script', async () => {
+    for (const name of cases) {
+      const { page, context } = await playFlatOut(name);
+      const expected = nativeState(runner.folder, join(runner.folder, name));
+      assert.equal(await page.evaluate(() => window.gobix.state), expected, name);
+      await context.close();
+    }
+  });
+
+  it('leaves the board as the runner\'s --png draws it, pixel for pixel', async () => {
+    for (const name of ['level-start.script', 'three-minutes.script', 'bot-level-clear.script']) {
+      const { page, context } = await playFlatOut(name);
+      const png = join(runner.folder, `${name}.png`);
+      runNative(runner.folder, [join(runner.folder, name), '--png', png, '--only', 'none']);
+      const expected = readPng(png);
+      assert.equal(expected.width, 640);
+      assert.equal(expected.height, 448);
+      const actual = await boardPixels(page);
+      let differing = 0;
+      for (let i = 0; i < actual.length; i += 4) {
+        if (actual.readUInt32BE(i) !== expected.rgba.readUInt32BE(i)) differing++;
+      }
+      assert.equal(differing, 0, `${name}: ${differing} pixels differ`);
+      await context.close();
+    }
+  });
+});
+
+describe('the address', () => {
+  it('plays only a plain file name beside the page, and says why it refuses one', async () => {
+    for (const name of ['../index.html', '..', '%2e%2e%2fetc', 'a/b', 'x'.repeat(65), '.hidden']) {
+      const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+      assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
+      assert.ok(lines.some((l) => l.includes('replay must name a file beside the page')), name);
+      await context.close();
+    }
+    assert.ok(!server.requests.some((p) => p.includes('..') || p.includes('etc')));
+  });
+
+  it('refuses a script the runner refuses, with the runner\'s reason', async () => {
+    const { page, context, lines } = await open(browser, `${server.url}?replay=gobix.css`);
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
+    assert.ok(lines.some((l) => /gobix: replay gobix.css: line 1: expected a time/.test(l)), lines.join('\n'));
+    await context.close();
+  });
+});
+
+describe('a capture at real speed', () => {
+  it('holds the game, and the sounds after it, for exactly the caught tune\'s length', async () => {
+    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`);
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    const sounds = await page.evaluate(() => window.gobix.sounds);
+    const caught = sounds.findIndex((s) => s.name === 'silly.wav' && s.verb === 'play');
+    assert.ok(caught > 0, JSON.stringify(sounds));
+    assert.equal(sounds[caught].wait, true);
+    assert.equal(sounds[caught].virtual, 5850);
+    const next = sounds[caught + 1];
+    assert.deepEqual([next.verb, next.name], ['play', 'short34.wav']);
+    const length = wavMilliseconds(join(site, 'gobixone', 'silly.wav'));
+    assert.equal(next.virtual - sounds[caught].virtual, length);
+    // In real time too: the restart's tune waited for the whole caught tune.
+    assert.ok(next.real - sounds[caught].real >= length - 5,
+      `held ${next.real - sounds[caught].real} ms of ${length}`);
+    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
+    await context.close();
+  });
+});

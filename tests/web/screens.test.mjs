@@ -1,0 +1,194 @@
+// The two screens as a player meets them: the title, "GO !", the game window's controls and
+// focus, the credits box, Escape back to a fresh start; and what the page never does.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+
+let browser;
+let server;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const text = (page, selector) => page.locator(selector).textContent();
+
+describe('the title screen', () => {
+  it('shows the red window\'s texts, and its face steps 4 pixels every 200 ms', async () => {
+    const { page, context } = await open(browser, server.url);
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
+    assert.equal(await page.evaluate(() => document.title), 'Kilto Club 1996');
+    for (const [selector, expected] of [
+      ['#title-label2', 'Le Kilto-Club vous propose ....'], ['#title-label4', 'GOBIX'],
+      ['#title-label3', 'Programmé par :'], ['#title-label1', 'ÉQUIPE Gobix'],
+    ]) {
+      assert.equal(await text(page, selector), expected);
+    }
+    assert.equal(await page.getByRole('button', { name: 'GO !' }).count(), 1);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'go');
+    const colour = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    assert.equal(colour, 'rgb(255, 0, 0)');
+    // The face's left edge, read from its place on the page, in design pixels.
+    const faceX = () => page.evaluate(() => {
+      const face = document.getElementById('face').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      const unit = face.width / 32;
+      return { x: Math.round((face.left - stage.left) / unit), y: Math.round((face.top - stage.top) / unit) };
+    });
+    await page.waitForFunction(() => window.gobix.wakes >= 3, null, { timeout: kDeadline });
+    const first = await faceX();
+    const started = Date.now();
+    await page.waitForTimeout(1000);
+    const later = await faceX();
+    const elapsed = Date.now() - started;
+    assert.equal(first.y, 300);
+    assert.equal(later.y, 300);
+    assert.equal(first.x % 4, 0);
+    const steps = (later.x - first.x) / 4;
+    assert.ok(Number.isInteger(steps) && steps >= 3, `the face moved ${later.x - first.x} px`);
+    // Never faster than one step per 200 ms (it may be slower on a loaded machine).
+    assert.ok(steps <= Math.ceil(elapsed / 200) + 1, `${steps} steps in ${elapsed} ms`);
+    await context.close();
+  });
+
+  it('"GO !" opens the game window, its board painted and its boxes empty and greyed', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.getByRole('button', { name: 'GO !' }).click();
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    assert.equal(await page.locator('#title').isVisible(), false);
+    assert.equal(await page.locator('#board').isVisible(), true);
+    assert.equal(await text(page, '#label1'), 'SCORE');
+    assert.equal(await text(page, '#label2'), 'High S: ');
+    for (const box of ['#text1', '#text3']) {
+      assert.equal(await page.locator(box).inputValue(), '');
+      assert.equal(await page.locator(box).isDisabled(), true);
+    }
+    assert.equal(await page.locator('#text2').inputValue(), 'Text2');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'text2');
+    const s = await state(page);
+    assert.equal(s.vies, 3);
+    assert.equal(s.niveau, 0);
+    await context.close();
+  });
+});
+
+describe('the game window', () => {
+  it('passes keys on to Text2: Space and Enter do not press "KC", Tab goes Text1, Text2, Text3, KC', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.keyboard.press('Enter'); // "GO !" has the focus
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    await page.keyboard.type('ab');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#about').isVisible(), false);
+    assert.equal(await page.locator('#text2').inputValue(), 'Text2ab ');
+    // The boxes are still disabled, so Tab goes from Text2 to "KC" and back.
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'kc');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'text2');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'kc');
+    // Once play has enabled both boxes (the score box at the first dot, both within 5 s).
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => !document.getElementById('text3').disabled &&
+      !document.getElementById('text1').disabled, null, { timeout: kDeadline });
+    await page.locator('#text2').focus();
+    const order = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      order.push(await focused());
+    }
+    assert.deepEqual(order, ['text3', 'kc', 'text1', 'text2']);
+    await context.close();
+  });
+
+  it('shows the credits box with its exact text, and stands still behind it', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 500, 'half a second of play');
+    await page.locator('#kc').click();
+    const dialog = page.getByRole('dialog', { name: 'Un petit jeu sympa' });
+    await dialog.waitFor({ timeout: kDeadline });
+    assert.equal(await page.locator('#about-text').textContent(),
+      '         Programmé par :\n        ÉQUIPE Gobix\n Kilto-Club - Octobre 1996 - ');
+    assert.equal(await page.locator('#about-icon').isVisible(), true);
+    const frozen = await state(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    await page.waitForTimeout(800);
+    assert.deepEqual(await state(page), frozen, 'the game moved behind the box');
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes, 'the page woke behind the box');
+    // Keys go to the box, not to the game: Escape closes it and the game goes on.
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'hidden', timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
+    await waitForState(page, (s) => s.t > frozen.t, 'the game going on');
+    await page.locator('#kc').click();
+    await dialog.waitFor({ timeout: kDeadline });
+    await page.getByRole('button', { name: 'OK' }).click();
+    await dialog.waitFor({ state: 'hidden', timeout: kDeadline });
+    await context.close();
+  });
+
+  it('Escape ends the run: the title screen again, the march again, the high score gone', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowRight');
+    await waitForState(page, (s) => s.score > 0, 'a dot eaten');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'go');
+    const marches = await page.evaluate(() =>
+      window.gobix.sounds.filter((s) => s.name === 'Excelsor.mid').map((s) => s.verb));
+    assert.deepEqual(marches, ['play', 'stop', 'play']);
+    await go(page);
+    const s = await state(page);
+    assert.equal(s.record, 0);
+    assert.equal(s.score, 0);
+    assert.equal(await page.locator('#text3').inputValue(), '');
+    await context.close();
+  });
+});
+
+describe('the page', () => {
+  it('stores nothing and asks no other host for anything', async () => {
+    const { page, context } = await open(browser, server.url);
+    const asked = [];
+    page.on('request', (request) => asked.push(request.url()));
+    await go(page);
+    await page.keyboard.press('ArrowLeft');
+    await waitForState(page, (s) => s.t > 1000, 'a second of play');
+    const stored = await page.evaluate(() => ({
+      cookie: document.cookie, local: localStorage.length, session: sessionStorage.length,
+    }));
+    assert.deepEqual(stored, { cookie: '', local: 0, session: 0 });
+    assert.deepEqual((await context.cookies()), []);
+    for (const url of asked) assert.ok(url.startsWith(server.url), url);
+    for (const path of server.requests) assert.ok(!path.includes('..'), path);
+    const policy = await page.evaluate(() =>
+      document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
+    assert.match(policy, /default-src 'none'/);
+    await context.close();
+  });
+
+  it('fits the design in the viewport at a whole k, and fits again when it changes', async () => {
+    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 922 } });
+    assert.equal(await page.evaluate(() => window.gobix.k), 2);
+    await go(page);
+    const board = () => page.locator('#board').boundingBox();
+    assert.deepEqual(await board(), { x: 0, y: 0, width: 1280, height: 896 });
+    await page.setViewportSize({ width: 800, height: 600 });
+    await page.waitForFunction(() => window.gobix.k === 1, null, { timeout: kDeadline });
+    const small = await board();
+    assert.equal(small.width, 640);
+    assert.equal(small.height, 448);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering), 'pixelated');
+    await context.close();
+  });
+});
