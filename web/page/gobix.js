@@ -247,7 +247,8 @@
     }
     wakeAt = at;
     if (at < 0) return;
-    wakeTimer = setTimeout(wake, Math.max(0, at - now()));
+    // Whole milliseconds, rounded up: a timeout of 199.6 ms would fire at 199, too early.
+    wakeTimer = setTimeout(wake, Math.max(0, Math.ceil(at - now())));
   }
 
   function wake() {
@@ -611,6 +612,10 @@
     call('gobix_open_title');
     if (document.hidden) call('gobix_hidden', 1);
     gobix.ready = true;
+    // When the title screen first reached the screen (the bench reads it).
+    requestAnimationFrame(() => {
+      gobix.titlePaintedAt = performance.now();
+    });
     const attached = navigator.getGamepads ? [...navigator.getGamepads()].some((p) => p) : false;
     if (attached) watchPads();
   }
