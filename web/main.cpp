@@ -4,6 +4,7 @@
 // (negative: only an event of the player's wakes it).
 #include <emscripten/emscripten.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -102,8 +103,8 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* script, int flat_out, 
         page_show_screen(1);
         r.game = std::make_unique<GameScreen>(r.lengths, now, std::move(parsed), flat_out != 0);
         r.text.clear();
-    } catch (const gobix::replay::ScriptError& error) {
-        r.text = error.what();
+    } catch (const std::exception& error) {
+        r.text = error.what();  // the script reader's reason, with its line number
     }
     return r.text.c_str();
 }

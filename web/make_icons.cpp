@@ -2,6 +2,7 @@
 // gobix-16.png and gobix-32.png as drawn, gobix-192.png and gobix-512.png (for the web app
 // manifest and phones' home screens) enlarged by pixel repetition. Run with node at build time.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "pictures/artwork.h"
@@ -39,11 +40,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-icons FOLDER\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    const Image& icon = gobix::pictures::icon32();
-    const bool ok = write(folder + "/gobix-16.png", gobix::pictures::icon16()) &&
-                    write(folder + "/gobix-32.png", icon) &&
-                    write(folder + "/gobix-192.png", enlarged(icon, 6)) &&
-                    write(folder + "/gobix-512.png", enlarged(icon, 16));
-    return ok ? 0 : 1;
+    try {
+        const std::string folder = argv[1];
+        const Image& icon = gobix::pictures::icon32();
+        const bool ok = write(folder + "/gobix-16.png", gobix::pictures::icon16()) &&
+                        write(folder + "/gobix-32.png", icon) &&
+                        write(folder + "/gobix-192.png", enlarged(icon, 6)) &&
+                        write(folder + "/gobix-512.png", enlarged(icon, 16));
+        return ok ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-icons: %s\n", error.what());
+        return 1;
+    }
 }

@@ -94,6 +94,12 @@ describe('the game window', () => {
     assert.equal(await focused(), 'text2');
     await page.keyboard.press('Shift+Tab');
     assert.equal(await focused(), 'kc');
+    // Enter presses the button that has the focus.
+    await page.keyboard.press('Enter');
+    await page.locator('#about').waitFor({ timeout: kDeadline });
+    await page.keyboard.press('Enter'); // OK has the box's focus
+    await page.locator('#about').waitFor({ state: 'hidden', timeout: kDeadline });
+    assert.equal(await focused(), 'kc');
     // Once play has enabled both boxes (the score box at the first dot, both within 5 s).
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => !document.getElementById('text3').disabled &&
