@@ -126,22 +126,33 @@ describe('touch', () => {
   });
 });
 
-describe('a sound the host lost', () => {
-  it('is silence with one console line; the game goes on and the capture still holds it', async () => {
-    const lost = await serve({ refuse: ['gobixone/silly.wav'] });
-    try {
-      const { page, context, lines } = await open(browser, lost.url);
-      await go(page);
-      await page.keyboard.press('Space');
-      // Caught at 5850 ms; with its tune missing the capture holds the game for no time.
-      const after = await waitForState(page, (s) => s.vies === 2 && s.t > 6500, 'the first capture and more play');
-      assert.ok(after.t < 9000);
-      await page.waitForTimeout(300);
-      const told = lines.filter((l) => l.includes('silly.wav'));
-      assert.equal(told.length, 1, told.join('\n'));
-      await context.close();
-    } finally {
-      await lost.close();
-    }
-  });
+describe('a sound the page cannot play', () => {
+  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its header).
+  const cases = [
+    ['missing', { refuse: ['gobixone/silly.wav'] }],
+    ['not a sound', { replace: { 'gobixone/silly.wav': Buffer.from('<html>not found</html>') } }],
+    ['cut short', { replace: { 'gobixone/silly.wav': Buffer.from('RIFF\x24\x08\x00\x00WAVEfmt ', 'latin1') } }],
+  ];
+  for (const [what, options] of cases) {
+    it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {
+      const host = await serve(options);
+      try {
+        const { page, context, lines } = await open(browser, host.url);
+        await go(page);
+        await page.keyboard.press('Space');
+        // Caught at 5850 ms; the tune's 2 s would hold the restart until 7857 ms.
+        await waitForState(page, (s) => s.vies === 2 && s.t > 6500, 'the first capture and more play');
+        const sounds = await page.evaluate(() => window.gobix.sounds);
+        const caught = sounds.findIndex((s) => s.name === 'silly.wav');
+        assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
+        await page.waitForTimeout(300);
+        const told = lines.filter((l) => l.includes('silly.wav'));
+        assert.equal(told.length, 1, told.join('\n'));
+        assert.match(told[0], /^gobix: sound: cannot play gobixone\/silly.wav: /);
+        await context.close();
+      } finally {
+        await host.close();
+      }
+    });
+  }
 });

@@ -28,14 +28,20 @@ const kTypes = {
 };
 
 // Serves the site, then the folders in `extra` for what the site lacks (replay scripts); the
-// paths in `refuse` answer 404 as a host that lost them would. Resolves to {url, close}.
-export function serve({ extra = [], refuse = [] } = {}) {
+// paths in `refuse` answer 404 as a host that lost them would, those in `replace` (path ->
+// bytes) answer what is given. Resolves to {url, requests, close}.
+export function serve({ extra = [], refuse = [], replace = {} } = {}) {
   const roots = [site, ...extra];
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests.push(path);
     const relative = normalize(path === '/' ? '/index.html' : path).replace(/^\/+/, '');
+    if (Object.prototype.hasOwnProperty.call(replace, relative)) {
+      response.writeHead(200, { 'Content-Type': kTypes[extname(relative)] || 'application/octet-stream' });
+      response.end(replace[relative]);
+      return;
+    }
     if (!relative.startsWith('..') && !refuse.includes(relative)) {
       for (const root of roots) {
         const file = join(root, relative);

@@ -163,8 +163,8 @@ describe('the game window', () => {
 });
 
 describe('the page', () => {
-  it('stores nothing and asks no other host for anything', async () => {
-    const { page, context } = await open(browser, server.url);
+  it('stores nothing, asks no other host for anything and keeps to its security policy', async () => {
+    const { page, context, lines } = await open(browser, server.url);
     const asked = [];
     page.on('request', (request) => asked.push(request.url()));
     await go(page);
@@ -180,6 +180,7 @@ describe('the page', () => {
     const policy = await page.evaluate(() =>
       document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
     assert.match(policy, /default-src 'none'/);
+    assert.deepEqual(lines.filter((l) => /Content Security Policy|Refused/i.test(l)), []);
     await context.close();
   });
 
