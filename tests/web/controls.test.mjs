@@ -131,6 +131,7 @@ describe('a sound the page cannot play', () => {
   const cases = [
     ['missing', { refuse: ['gobixone/silly.wav'] }],
     ['not a sound', { replace: { 'gobixone/silly.wav': Buffer.from('<html>not found</html>') } }],
+    ['never sent to its end', { stall: ['gobixone/silly.wav'] }],
     ['cut short', { replace: { 'gobixone/silly.wav': Buffer.from('RIFF\x24\x08\x00\x00WAVEfmt ', 'latin1') } }],
   ];
   for (const [what, options] of cases) {

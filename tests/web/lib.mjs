@@ -29,14 +29,20 @@ const kTypes = {
 
 // Serves the site, then the folders in `extra` for what the site lacks (replay scripts); the
 // paths in `refuse` answer 404 as a host that lost them would, those in `replace` (path ->
-// bytes) answer what is given. Resolves to {url, requests, close}.
-export function serve({ extra = [], refuse = [], replace = {} } = {}) {
+// bytes) answer what is given, and those in `stall` are never answered. Resolves to
+// {url, requests, close}.
+export function serve({ extra = [], refuse = [], replace = {}, stall = [] } = {}) {
   const roots = [site, ...extra];
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests.push(path);
     const relative = normalize(path === '/' ? '/index.html' : path).replace(/^\/+/, '');
+    if (stall.includes(relative)) {
+      response.writeHead(200, { 'Content-Type': 'audio/wav', 'Content-Length': '100000' });
+      response.write('RIFF');
+      return;
+    }
     if (Object.prototype.hasOwnProperty.call(replace, relative)) {
       response.writeHead(200, { 'Content-Type': kTypes[extname(relative)] || 'application/octet-stream' });
       response.end(replace[relative]);
@@ -62,7 +68,11 @@ export function serve({ extra = [], refuse = [], replace = {} } = {}) {
   return new Promise((done) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      done({ url: `http://127.0.0.1:${port}/`, requests, close: () => new Promise((c) => server.close(c)) });
+      const close = () => new Promise((c) => {
+        server.closeAllConnections();
+        server.close(c);
+      });
+      done({ url: `http://127.0.0.1:${port}/`, requests, close });
     });
   });
 }

@@ -41,6 +41,8 @@
   const embedded = window.GOBIX_FILES || null;
   const kLargestFile = 9 << 20; // as the desktop, no sound file above 9 MiB is read
   const kLargestScript = 4 << 20;
+  // A host that never finishes sending a file must not hold the page: past this it does without.
+  const kLoadTimeout = 8000;
 
   function say(line) {
     console.log(line);
@@ -59,7 +61,9 @@
       return fromBase64(embedded[path]);
     }
     try {
-      const response = await fetch(path, { credentials: 'omit', redirect: 'error' });
+      const response = await fetch(path, {
+        credentials: 'omit', redirect: 'error', signal: AbortSignal.timeout(kLoadTimeout),
+      });
       if (!response.ok) throw new Error(`status ${response.status}`);
       const reader = response.body.getReader();
       const parts = [];
