@@ -423,8 +423,9 @@
 
   // Enter presses the focused button, as Space does; a box typed into presses nothing.
   // The game waits for its sounds' lengths: a blocking sound must hold it as long as it plays.
+  // The title shows before the module runs: a press that early waits for it.
   el.go.addEventListener('click', () => {
-    soundsLearned.then(() => call('gobix_go'));
+    started.then(() => soundsLearned).then(() => call('gobix_go'));
   });
   el.kc.addEventListener('click', () => call('gobix_click_about'));
   el.about.addEventListener('close', () => {
@@ -624,5 +625,8 @@
     if (attached) watchPads();
   }
 
-  start();
+  const started = start().catch((error) => {
+    say(`gobix: the game cannot start: ${error && error.message ? error.message : error}`);
+    throw error;
+  });
 })();
