@@ -42,14 +42,14 @@ describe('the title screen', () => {
     await page.waitForFunction(() => window.gobix.wakes >= 3, null, { timeout: kDeadline });
     const first = await faceX();
     const started = Date.now();
-    await page.waitForTimeout(1000);
+    await page.waitForTimeout(2000);
     const later = await faceX();
     const elapsed = Date.now() - started;
     assert.equal(first.y, 300);
     assert.equal(later.y, 300);
     assert.equal(first.x % 4, 0);
     const steps = (later.x - first.x) / 4;
-    assert.ok(Number.isInteger(steps) && steps >= 3, `the face moved ${later.x - first.x} px`);
+    assert.ok(Number.isInteger(steps) && steps >= 4, `the face moved ${later.x - first.x} px`);
     // Never faster than one step per 200 ms (it may be slower on a loaded machine).
     assert.ok(steps <= Math.ceil(elapsed / 200) + 1, `${steps} steps in ${elapsed} ms`);
     await context.close();
