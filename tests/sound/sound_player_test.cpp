@@ -343,6 +343,22 @@ TEST_F(SoundPlayerTest, ADirectoryNamedWithABackslashPlays) {
     EXPECT_GT(peak_after_closing(), 1000);
 }
 
+// A command carried out on the player's own thread still comes before the next one: a march
+// stopped at once never plays, and one asked for is playing by the time anyone asks.
+TEST_F(SoundPlayerTest, ASoonCommandIsCarriedOutBeforeTheNextOne) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(8));
+    player->execute_soon(command("play", "Excelsor.mid"));
+    EXPECT_TRUE(playing("Excelsor.mid"));
+    player->execute_soon(command("play", "Excelsor.mid"));
+    EXPECT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    std::this_thread::sleep_for(100ms);  // the stop's 5 ms fade, and more
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    player->execute_soon("play nothing");  // a failure is told as usual
+    player.reset();
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 // Nothing has played for a second: the device is let go, so SDL's audio thread no longer wakes
 // to mix silence. The next sound opens it again and lasts as long as ever.
 TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
