@@ -95,7 +95,7 @@ std::vector<std::int16_t> capture(const std::string& name) {
 std::vector<std::int16_t> capture_beep() {
     return capture([](SoundPlayer& player, const fs::path& device_output) {
         player.beep();
-        constexpr std::uintmax_t quarter_second = 44100 / 4 * 4;
+        constexpr std::uintmax_t quarter_second = std::uintmax_t{44100} / 4 * 4;  // bytes
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         std::error_code error;
         while (fs::file_size(device_output, error) < quarter_second &&
