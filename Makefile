@@ -1,4 +1,5 @@
-# Thin wrapper over the CMake presets. `make run` plays, `make test` builds and passes the tests.
+# Thin wrapper over the CMake presets. `make run` builds the game alone and plays; `make test`
+# installs and builds everything and passes the tests.
 BUILD := build
 WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
@@ -15,7 +16,11 @@ build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $$(nproc)
 
-run: build
+# Only the game and its sounds, with only the packages they need: no tests, no tools of ours.
+run:
+	@scripts/install-deps --run
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $$(nproc) --target gobix
 	cd $(BUILD) && ./gobix
 
 # The browser page (build-web/site/, build-web/gobix.html) and the runner for node

@@ -1,18 +1,49 @@
 // gobix: the public command. It changes to the folder that holds the sound folder gobixone/ and
 // starts the program there, because the game asks its current directory for its sounds.
 //
-// It reads nothing of its caller: no argument, no environment variable, not the directory it is
-// started from. The installed tree is found from this command's own file (/proc/self/exe), so
-// the same files work under /usr, /usr/local, ~/.local or an unpacked package.
+// It answers --help and --version itself, without starting the game, and refuses any other
+// argument; the game itself is given none. It reads no environment variable and not the
+// directory it is started from. The installed tree is found from this command's own file
+// (/proc/self/exe), so the same files work under /usr, /usr/local, ~/.local or an unpacked
+// package.
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr const char* kHelp =
+    "Usage: gobix [--help | --version]\n"
+    "\n"
+    "GOBIX, a small single-player maze game with its texts in French. The title window's\n"
+    "\"GO !\" opens the maze: steer the yellow gobix, eat the dots and the bonus, and keep\n"
+    "away from the three skulls. \"KC\" shows the credits box.\n"
+    "\n"
+    "Keys:\n"
+    "  arrows     choose the direction; the gobix goes on until a wall stops it\n"
+    "  Space      stop on the next cell\n"
+    "  Enter      press the button that has the focus (\"GO !\" on the title window)\n"
+    "  P, Pause   pause the game; the same key again goes on\n"
+    "  F11        fullscreen, and back\n"
+    "  Escape     end the program (while a capture's or game over's sound plays, at its end)\n"
+    "\n"
+    "Gamepad: the D-pad or the left stick for the arrows, the south button (A) for Space\n"
+    "or \"GO !\", Start for the credits box.\n"
+    "\n"
+    "Zoom: both windows open maximized and show the game as large as the screen allows,\n"
+    "every picture enlarged with its pixels kept crisp.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this and end\n"
+    "  --version  show the version and end\n";
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "gobix: %s\n", message.c_str());
@@ -43,9 +74,29 @@ std::string installation_prefix() {
     return command.substr(0, slash + 1 - tail.size());
 }
 
+// The command's own options: --help and --version are answered and anything else is refused,
+// and the command ends there. With no argument it returns, and the game starts.
+void answer_options(int argc, char* argv[]) {
+    if (argc <= 1) {
+        return;
+    }
+    const std::string_view option = argv[1];
+    if (argc == 2 && option == "--help") {
+        std::fputs(kHelp, stdout);
+    } else if (argc == 2 && option == "--version") {
+        std::puts("gobix " GOBIX_VERSION);
+    } else {
+        // The argument is not repeated: it may hold anything, control characters included.
+        std::fputs("gobix: the only options are --help and --version\n", stderr);
+        std::exit(kUsageError);
+    }
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    answer_options(argc, argv);
     const std::string prefix = installation_prefix();
     const std::string data = prefix + "/" GOBIX_DATA_DIR;
     if (chdir(data.c_str()) != 0) {

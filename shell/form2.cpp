@@ -73,8 +73,12 @@ void Form2::send_title_music(const char* verb) {
     sound_.execute(title_music_command(verb, std::filesystem::current_path(error).string()));
 }
 
+// The march is prepared off the windows' thread (the sound font takes tens of milliseconds to
+// read), so that the window shows at once; it starts as soon as it is ready.
 void Form2::Form_Load() {
-    send_title_music("play ");
+    std::error_code error;
+    sound_.execute_soon(
+        title_music_command("play ", std::filesystem::current_path(error).string()));
 }
 
 void Form2::Timer1_Timer() {

@@ -10,6 +10,9 @@ class SoundOutput {
     virtual ~SoundOutput() = default;
     // Carries out one command text; returns 0 on success.
     virtual int execute(std::string_view command) = 0;
+    // Carries out one command text without holding up the caller, where the output can: the
+    // commands after it still come after it. What the command came to is not told.
+    virtual void execute_soon(std::string_view command) { execute(command); }
     virtual void beep() = 0;
     // Stops every sound playing; an output that plays nothing has nothing to stop.
     virtual void stop_all() {}

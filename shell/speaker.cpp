@@ -8,6 +8,7 @@ namespace {
 class Speaker : public SoundOutput {
   public:
     int execute(std::string_view command) override { return sound_player().execute(command); }
+    void execute_soon(std::string_view command) override { sound_player().execute_soon(command); }
     void beep() override { sound_player().beep(); }
     void stop_all() override { sound_player().stop_all(); }
 };

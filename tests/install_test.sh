@@ -136,15 +136,44 @@ done
 [[ $(strings "$prefix/lib/games/gobix/gobix") == *ProductName=GOBIX_KT2* ]] || fail "strings does not show the version"
 passed
 
-# The public command, started through its bin/ link from elsewhere with arguments, runs the
-# program in the sounds' parent folder of this tree with no argument, and the title music is
-# opened from there.
+# The public command answers --help and --version itself and refuses any other argument (those
+# Qt would obey included) in one line with status 2; in none of these cases is the game started.
+while IFS='|' read -r arguments status expected; do
+  read -ra args <<<"$arguments"
+  actual=0
+  strace -f -qq -o "$work/trace" -e trace=execve "$prefix/bin/gobix" "${args[@]}" \
+    >"$work/out" 2>"$work/err" || actual=$?
+  ((actual == status)) || fail "gobix $arguments: status $actual, expected $status"
+  [[ $(grep -c execve "$work/trace") == 1 ]] || fail "gobix $arguments started a program: $(cat "$work/trace")"
+  if ((status == 0)); then
+    [[ ! -s $work/err ]] || fail "gobix $arguments wrote to stderr: $(cat "$work/err")"
+    grep -qF -- "$expected" "$work/out" || fail "gobix $arguments does not say '$expected': $(cat "$work/out")"
+  else
+    [[ ! -s $work/out && $(wc -l <"$work/err") == 1 ]] ||
+      fail "gobix $arguments: not one line on stderr: $(cat "$work/out" "$work/err")"
+  fi
+done <<'CASES'
+--version|0|gobix 1.00
+--help|0|P, Pause
+--help|0|F11
+--help|0|Gamepad
+--help|0|Zoom
+-platform offscreen|2|
+--help --version|2|
+--versions|2|
+-|2|
+CASES
+[[ $("$prefix/bin/gobix" --version) == "gobix 1.00" ]] || fail "--version says more than 'gobix 1.00'"
+passed
+
+# The public command, started through its bin/ link from elsewhere, runs the program in the
+# sounds' parent folder of this tree with no argument, and the title music is opened from there.
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere/gobixone"
 # In a process group of its own, so that the program under strace can be ended with it.
 (cd "$elsewhere" && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work" \
-  exec setsid strace -f -qq -o "$work/trace" -e trace=chdir,execve,openat "$prefix/bin/gobix" \
-  --version) >/dev/null 2>&1 &
+  exec setsid strace -f -qq -o "$work/trace" -e trace=chdir,execve,openat "$prefix/bin/gobix") \
+  >/dev/null 2>&1 &
 game=$!
 music="$prefix/share/games/gobix/gobixone/Excelsor.mid"
 for _ in $(seq 100); do

@@ -81,17 +81,17 @@ diff -u "$work/expected" "$work/layout" >&2 || fail "the package's layout differ
 ran+=("layout exact: $(wc -l <"$work/layout") entries")
 
 # The public command of an installed tree ROOT, started from an unrelated folder whose name a
-# shell would misread and which holds a decoy sound folder, with arguments Qt would obey: the
-# title window opens on this display, the program runs with ROOT's sound folder's parent as its
-# current directory and no argument, the title music is opened from there, and Escape in the game
-# window ends it with status 0.
+# shell would misread and which holds a decoy sound folder: the title window opens on this
+# display, the program runs with ROOT's sound folder's parent as its current directory and no
+# argument, the title music is opened from there, and Escape in the game window ends it with
+# status 0. (The command refuses arguments; the install test shows it.)
 check_installed_game() {
   local root=$1 data="$1/usr/share/games/gobix"
   local elsewhere="$work/elsewhere \$(false) 'quoted' *"
   mkdir -p "$elsewhere/gobixone"
   : >"$elsewhere/gobixone/Excelsor.mid"
   start_game "$elsewhere" strace -f -qq -o "$work/trace" -e trace=chdir,execve,openat \
-    "$root/usr/games/gobix" -platform offscreen -title x
+    "$root/usr/games/gobix"
   local program
   program=$(xdotool getwindowpid "$title")
   [[ $(readlink "/proc/$program/cwd") == "$data" ]] ||

@@ -18,8 +18,14 @@ class RecordingSound : public SoundOutput {
         commands.emplace_back(command);
         return 0;
     }
+    void execute_soon(std::string_view command) override {
+        soon_commands.emplace_back(command);
+        execute(command);
+    }
     void beep() override { commands.emplace_back("<beep>"); }
     std::vector<std::string> commands;
+    // The commands among them that were sent so as not to hold the sender up.
+    std::vector<std::string> soon_commands;
     // Called with each command as it arrives, while the sender waits for it.
     std::function<void(std::string_view)> on_command;
 };

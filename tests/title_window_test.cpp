@@ -65,6 +65,7 @@ TEST(TitleWindow, IsRedWithItsTitleCreditsAndButton) {
     EXPECT_EQ(title.timer1().interval(), 200);
     EXPECT_TRUE(title.timer1().isActive());
     EXPECT_EQ(sound.commands, std::vector<std::string>{music("play ")});
+    EXPECT_EQ(sound.soon_commands, sound.commands) << "the window does not wait for its march";
 }
 
 TEST(TitleWindow, TheFaceStepsFourPixelsATickAndWrapsAfter640) {

@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "shell/sound/alsa_messages.h"
+#include "shell/sound/audible_watch.h"
+#include "shell/sound/stop_fade.h"
 #include "sound_files/command.h"
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
-#include "shell/sound/stop_fade.h"
 #include "sound_files/wave_header.h"
 
 namespace gobix {
@@ -41,18 +42,24 @@ constexpr int kMixerChannels = 16;
 constexpr auto kPollInterval = 2ms;
 // A wait gives up this long after the sound should have ended, should the device stall.
 constexpr auto kWaitSlack = 2s;
-// Once nothing has played for this long the device is let go: SDL's audio thread would otherwise
-// wake once a buffer, 86 times a second, to mix silence. The next sound opens it again.
+// Once nothing has been heard for this long the device is let go: SDL's audio thread would
+// otherwise wake once a buffer, 86 times a second, to mix silence. The next sound opens it again.
 constexpr auto kIdleBeforeClosing = 1s;
 // While sounds play, how often the player looks whether they have all ended.
 constexpr auto kBusyLook = 250ms;
 // How long a new music waits for the fade of the one stopped just before it.
 constexpr auto kMusicFadeWait = 50ms;
 
-constexpr double kBeepHertz = 880.0;
+// The beep: a soft mallet-like blip, E5 with a little of its octave, which dies away faster.
+constexpr double kBeepHertz = 659.26;
+constexpr double kBeepOctave = 0.3;
 constexpr double kBeepSeconds = 0.060;
-constexpr double kBeepFadeSeconds = 0.005;
-constexpr double kBeepLevel = 0.35;
+constexpr double kBeepAttackSeconds = 0.004;
+constexpr double kBeepReleaseSeconds = 0.015;
+constexpr double kBeepDecaySeconds = 0.060;
+constexpr double kBeepOctaveDecaySeconds = 0.020;
+// As loud as the game's sound effects, whose RMS is about -15 dBFS.
+constexpr double kBeepRmsDbfs = -15.0;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -63,10 +70,11 @@ struct MusicDeleter {
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
-// A decoded file: a chunk for a WAV, a music for a MIDI file.
+// A decoded file: a chunk for a WAV, a music for a MIDI file, and how long it plays.
 struct Clip {
     ChunkPtr chunk;
     MusicPtr music;
+    Clock::duration length{};
 };
 
 struct ChunkPlayback {
@@ -86,18 +94,35 @@ bool is_readable_file(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Sixty milliseconds of sine in the device's format (16-bit stereo), faded at both ends so that
-// it starts and stops without a click.
+// A half cosine from 0 to 1 over `length`: a ramp with no corner at either end, so no click.
+double smooth_ramp(double t, double length) {
+    return t >= length ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * t / length);
+}
+
+// Sixty milliseconds of the beep in the device's format (16-bit stereo), scaled to its loudness.
 std::vector<Sint16> make_beep_samples() {
     const int frames = static_cast<int>(kBeepSeconds * kFrequency);
-    const int fade = static_cast<int>(kBeepFadeSeconds * kFrequency);
+    std::vector<double> tone(static_cast<std::size_t>(frames));
+    double sum_of_squares = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / kFrequency;
+        const double left = double(frames - 1 - i) / kFrequency;
+        const double envelope = smooth_ramp(t, kBeepAttackSeconds) *
+                                smooth_ramp(left, kBeepReleaseSeconds) *
+                                std::exp(-t / kBeepDecaySeconds);
+        const double phase = 2.0 * std::numbers::pi * kBeepHertz * t;
+        tone[i] =
+            envelope * (std::sin(phase) + kBeepOctave * std::exp(-t / kBeepOctaveDecaySeconds) *
+                                              std::sin(2.0 * phase));
+        sum_of_squares += tone[i] * tone[i];
+    }
+    const double gain =
+        32767.0 * std::pow(10.0, kBeepRmsDbfs / 20.0) / std::sqrt(sum_of_squares / frames);
     std::vector<Sint16> samples;
     samples.reserve(static_cast<std::size_t>(frames) * kOutputChannels);
-    for (int i = 0; i < frames; ++i) {
-        const double envelope = std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade});
-        const double phase = 2.0 * std::numbers::pi * kBeepHertz * i / kFrequency;
-        const auto value = static_cast<Sint16>(kBeepLevel * envelope * 32767.0 * std::sin(phase));
-        samples.insert(samples.end(), kOutputChannels, value);
+    for (const double value : tone) {
+        samples.insert(samples.end(), kOutputChannels,
+                       static_cast<Sint16>(std::lround(gain * value)));
     }
     return samples;
 }
@@ -117,8 +142,10 @@ class SoundPlayer::Impl {
         if (!options_.report) {
             options_.report = write_to_stderr;
         }
+        set_hints();
     }
     ~Impl() {
+        finish_soon();
         {
             std::lock_guard lock(mutex_);
             quitting_ = true;
@@ -131,6 +158,76 @@ class SoundPlayer::Impl {
     }
 
     int execute(std::string_view text) {
+        finish_soon();
+        return carry_out(text);
+    }
+
+    // The command is carried out on a thread of its own; the next call waits for it to be done,
+    // so that the commands keep their order.
+    void execute_soon(std::string_view text) {
+        finish_soon();
+        soon_command_ = text;
+        soon_ = SDL_CreateThread(
+            [](void* impl) {
+                auto& self = *static_cast<Impl*>(impl);
+                self.carry_out(self.soon_command_);
+                return 0;
+            },
+            "GobixSoundSoon", this);
+        if (soon_ == nullptr) {
+            carry_out(soon_command_);
+        }
+    }
+
+    void beep() {
+        finish_soon();
+        std::lock_guard lock(mutex_);
+        if (ensure_open()) {
+            start_chunk(beep_chunk_.get(), "the beep");
+        }
+    }
+
+    void stop_all() {
+        finish_soon();
+        std::lock_guard lock(mutex_);
+        if (device_ != Device::Open) {
+            return;
+        }
+        for (int c = 0; c < kMixerChannels; ++c) {
+            if (Mix_Playing(c) && !is_cut(c)) {
+                fade_out_channel(c);
+            }
+        }
+        if (music_is_current(current_music_)) {
+            fade_out_music();
+        }
+    }
+
+    bool is_playing(std::string_view path) {
+        finish_soon();
+        std::lock_guard lock(mutex_);
+        const auto found = clips_.find(path_from_command(path));
+        if (device_ != Device::Open || found == clips_.end()) {
+            return false;
+        }
+        const Clip& clip = found->second;
+        if (clip.chunk) {
+            return !channels_playing(clip.chunk.get()).empty();
+        }
+        return music_is_current(clip.music.get());
+    }
+
+  private:
+    enum class Device { Closed, Open, Failed };
+
+    void finish_soon() {
+        if (soon_ != nullptr) {
+            SDL_WaitThread(soon_, nullptr);
+            soon_ = nullptr;
+        }
+    }
+
+    int carry_out(std::string_view text) {
         const auto parsed = parse_command(text);
         std::unique_lock lock(mutex_);
         if (const auto* error = std::get_if<CommandError>(&parsed)) {
@@ -153,44 +250,6 @@ class SoundPlayer::Impl {
         }
         return play(command.path, command.wait, lock);
     }
-
-    void beep() {
-        std::lock_guard lock(mutex_);
-        if (ensure_open()) {
-            start_chunk(beep_chunk_.get(), "the beep");
-        }
-    }
-
-    void stop_all() {
-        std::lock_guard lock(mutex_);
-        if (device_ != Device::Open) {
-            return;
-        }
-        for (int c = 0; c < kMixerChannels; ++c) {
-            if (Mix_Playing(c) && !is_cut(c)) {
-                fade_out_channel(c);
-            }
-        }
-        if (music_is_current(current_music_)) {
-            fade_out_music();
-        }
-    }
-
-    bool is_playing(std::string_view path) {
-        std::lock_guard lock(mutex_);
-        const auto found = clips_.find(path_from_command(path));
-        if (device_ != Device::Open || found == clips_.end()) {
-            return false;
-        }
-        const Clip& clip = found->second;
-        if (clip.chunk) {
-            return !channels_playing(clip.chunk.get()).empty();
-        }
-        return music_is_current(clip.music.get());
-    }
-
-  private:
-    enum class Device { Closed, Open, Failed };
 
     // Lines are told once each: a sound the game asks for on every level must not flood stderr.
     void report(const std::string& message) {
@@ -217,16 +276,20 @@ class SoundPlayer::Impl {
         return device_ == Device::Open;
     }
 
-    // On a thread of its own: lets the device go once nothing has played for a while. It sleeps
-    // while the device is closed, and looks only a few times a second while sounds play.
+    // On a thread of its own: lets the device go once nothing has been heard for a while. It
+    // sleeps while the device is closed, and looks only a few times a second while sounds play.
+    // A music past its last note counts only while its dying voices can still be heard.
     void close_when_idle() {
         std::unique_lock lock(mutex_);
         while (!quitting_) {
             if (device_ != Device::Open) {
                 idle_watch_.wait(lock);
-            } else if (waiting_ > 0 || Mix_Playing(-1) > 0 || Mix_PlayingMusic() ||
-                       fades_->music_fading()) {
-                last_heard_ = Clock::now();
+                continue;
+            }
+            const bool busy = waiting_ > 0 || Mix_Playing(-1) > 0 || fades_->music_fading() ||
+                              (Mix_PlayingMusic() && Clock::now() < music_notes_end_);
+            last_heard_ = busy ? Clock::now() : std::max(last_heard_, audible_->last_audible());
+            if (busy) {
                 idle_watch_.wait_for(lock, kBusyLook);
             } else if (Clock::now() - last_heard_ >= kIdleBeforeClosing) {
                 close_device();
@@ -236,7 +299,9 @@ class SoundPlayer::Impl {
         }
     }
 
-    bool open_device() {
+    // Set once, on the thread that makes the player: SDL's list of hints takes no lock, and the
+    // device may be opened on another thread while the windows' thread starts SDL's gamepads.
+    static void set_hints() {
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "GOBIX");
@@ -248,6 +313,9 @@ class SoundPlayer::Impl {
         // MIDI goes through FluidSynth only: without a sound font the music is silent rather than
         // handed to another synthesiser with its own configuration files.
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
+    }
+
+    bool open_device() {
         silence_alsa_library_messages();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             report(std::string("no audio device: ") + SDL_GetError());
@@ -261,6 +329,7 @@ class SoundPlayer::Impl {
         }
         Mix_AllocateChannels(kMixerChannels);
         fades_ = std::make_unique<StopFades>(kMixerChannels, kBufferFrames);
+        audible_ = std::make_unique<AudibleWatch>();
         channel_generation_.assign(kMixerChannels, 0);
         cut_generation_.assign(kMixerChannels, 0);
         Mix_SetSoundFonts(options_.sound_font.c_str());
@@ -280,6 +349,7 @@ class SoundPlayer::Impl {
         current_music_ = nullptr;
         ++music_generation_;
         fades_.reset();
+        audible_.reset();
         clips_.clear();
         beep_chunk_.reset();
         Mix_CloseAudio();
@@ -311,6 +381,7 @@ class SoundPlayer::Impl {
             return kSoundMixerFailed;
         }
         current_music_ = clip->music.get();
+        music_notes_end_ = Clock::now() + clip->length;
         const auto generation = ++music_generation_;
         if (wait) {
             ++waiting_;
@@ -381,6 +452,7 @@ class SoundPlayer::Impl {
             return kSoundBadFile;
         }
         Clip decoded;
+        decoded.length = std::chrono::milliseconds(check.milliseconds);
         switch (check.format) {
             case SoundFormat::Wave:
                 decoded.chunk.reset(Mix_LoadWAV_RW(to_rwops(file.bytes), 1));
@@ -526,9 +598,12 @@ class SoundPlayer::Impl {
     std::vector<std::uint64_t> cut_generation_;
     Mix_Music* current_music_ = nullptr;
     std::uint64_t music_generation_ = 0;
+    // When the current music's last note has been played; its voices may sound on a while.
+    Clock::time_point music_notes_end_;
     std::vector<Sint16> beep_samples_;
     ChunkPtr beep_chunk_;
     std::unique_ptr<StopFades> fades_;
+    std::unique_ptr<AudibleWatch> audible_;
     // The sounds being waited for, and the last time a sound was asked for or heard playing.
     int waiting_ = 0;
     Clock::time_point last_heard_;
@@ -536,6 +611,9 @@ class SoundPlayer::Impl {
     std::condition_variable idle_watch_;
     SDL_Thread* idle_watcher_ = nullptr;
     std::set<std::string> reported_;
+    // The command being carried out on a thread of its own, and that thread.
+    std::string soon_command_;
+    SDL_Thread* soon_ = nullptr;
 };
 
 SoundPlayer::SoundPlayer() : SoundPlayer(SoundPlayerOptions{}) {}
@@ -545,6 +623,9 @@ SoundPlayer::~SoundPlayer() = default;
 
 int SoundPlayer::execute(std::string_view command) {
     return impl_->execute(command);
+}
+void SoundPlayer::execute_soon(std::string_view command) {
+    impl_->execute_soon(command);
 }
 void SoundPlayer::beep() {
     impl_->beep();

@@ -3,7 +3,7 @@
 //
 // WAV files play on mixer channels, so several overlap; MIDI files play as music through
 // FluidSynth with a General MIDI sound font. A stopped sound ends on a fade of 5 ms. The audio
-// device is opened on first use and let go once nothing has played for a second; the next
+// device is opened on first use and let go once nothing has been heard for a second; the next
 // sound opens it again (a few milliseconds) and reads its file anew. A failure
 // (no device, a missing or broken file, a bad command) returns a non-zero code at once and is
 // reported on standard error once per distinct cause; the game goes on without the sound.
@@ -53,6 +53,10 @@ class SoundPlayer {
 
     // Carries out one command text; returns 0 on success and a SoundResult otherwise.
     int execute(std::string_view command);
+    // Carries out one command text on a thread of its own and returns at once: opening the device
+    // and reading a music's sound font take tens of milliseconds. Any later call waits for it to
+    // be done first, so that the commands keep their order. Failures are reported as usual.
+    void execute_soon(std::string_view command);
     // A short tone (about 60 ms) made in memory and played through the same mixer.
     void beep();
     // Stops every sound playing, each on the same short fade as "stop".

@@ -91,6 +91,10 @@ int replay(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::cout << kUsage;
+            return 0;
+        }
         return replay(options);
     } catch (const UsageError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n" << kUsage;

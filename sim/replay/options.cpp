@@ -1,5 +1,6 @@
 #include "sim/replay/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace gobix::replay {
@@ -19,6 +20,12 @@ Number number_of(const std::string& option, const std::string& text) {
 }  // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
+    // Asked for help, the command runs nothing, whatever else it was given.
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        Options help;
+        help.help = true;
+        return help;
+    }
     Options options;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> player;  // the option that gave the seed

@@ -16,6 +16,7 @@ inline constexpr const char* kUsage =
     "usage: gobix-replay SCRIPT [options]\n"
     "       gobix-replay --random SEED --until MS [options]   random keys\n"
     "       gobix-replay --bot SEED --until MS [options]      a player that clears levels\n"
+    "       gobix-replay --help                               this text\n"
     "options: --only KIND,KIND|none  --state  --check  --paint  --png FILE\n"
     "kinds: paint send beep text enable interval tick key msgbox close\n";
 
@@ -29,6 +30,7 @@ struct Options {
     bool check = false;
     bool paint = false;
     std::optional<std::string> png;
+    bool help = false;  // --help: the usage is shown and nothing runs
 
     bool paints() const { return paint || png.has_value(); }
 };

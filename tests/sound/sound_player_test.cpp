@@ -343,6 +343,22 @@ TEST_F(SoundPlayerTest, ADirectoryNamedWithABackslashPlays) {
     EXPECT_GT(peak_after_closing(), 1000);
 }
 
+// A command carried out on the player's own thread still comes before the next one: a march
+// stopped at once never plays, and one asked for is playing by the time anyone asks.
+TEST_F(SoundPlayerTest, ASoonCommandIsCarriedOutBeforeTheNextOne) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(8));
+    player->execute_soon(command("play", "Excelsor.mid"));
+    EXPECT_TRUE(playing("Excelsor.mid"));
+    player->execute_soon(command("play", "Excelsor.mid"));
+    EXPECT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    std::this_thread::sleep_for(100ms);  // the stop's 5 ms fade, and more
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    player->execute_soon("play nothing");  // a failure is told as usual
+    player.reset();
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 // Nothing has played for a second: the device is let go, so SDL's audio thread no longer wakes
 // to mix silence. The next sound opens it again and lasts as long as ever.
 TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
@@ -364,6 +380,67 @@ TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
     EXPECT_LT(ms, 1000.0);
     EXPECT_TRUE(reported.empty()) << reported.front();
     EXPECT_GT(peak_after_closing(), 1000) << "the sound was heard";
+}
+
+// A MIDI file of two short piano notes with three seconds of silence between them, at 120
+// beats a minute and 96 ticks a beat.
+test::Bytes notes_with_a_rest_midi() {
+    const test::Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us a beat
+                               0x00, 0xC0, 0x00,                          // acoustic grand piano
+                               0x00, 0x90, 60,   0x70,                    // C on
+                               48,   0x80, 60,   0x40,        // off after a quarter of a second
+                               0x84, 0x40, 0x90, 67,   0x70,  // G on 576 ticks (3 s) later
+                               48,   0x80, 67,   0x40, 0x00, 0xFF, 0x2F, 0x00};
+    test::Bytes out = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                       1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0};
+    out.push_back(static_cast<std::uint8_t>(track.size()));
+    for (const std::uint8_t byte : track) {
+        out.push_back(byte);
+    }
+    return out;
+}
+
+// Waits, up to `deadline`, for the player to let the device go.
+bool device_let_go_within(Clock::duration deadline) {
+    const auto give_up = Clock::now() + deadline;
+    while (audio_thread_runs() && Clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return !audio_thread_runs();
+}
+
+// The synthesiser goes on "playing" a music for seconds after its last note while its voices
+// die away far below hearing. The device rests a second after the last sound heard all the same:
+// the disk driver writes in real time, so what it wrote after the last audible sample is how long
+// the device stayed open after it.
+TEST_F(SoundPlayerTest, TheDeviceRestsWithinASecondOfTheMusicsLastSoundHeard) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));  // one second of notes
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    ASSERT_TRUE(device_let_go_within(20s));
+    const auto heard = heard_after_closing();
+    std::size_t last_heard = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (std::abs(int{heard[i]}) >= 33) {  // -60 dBFS
+            last_heard = i;
+        }
+    }
+    const double heard_s = double(last_heard) / kFramesPerSecond;
+    const double open_after_s = double(heard.size() - last_heard) / kFramesPerSecond;
+    std::printf("[ measured ] last sound heard at %.2f s; the device open %.2f s after it\n",
+                heard_s, open_after_s);
+    EXPECT_GT(heard_s, 0.9) << "every note was heard";
+    EXPECT_LT(open_after_s, 1.5);
+}
+
+// Until its last note a music keeps the device, however long it falls silent in between.
+TEST_F(SoundPlayerTest, AMusicsSilentPassageKeepsTheDevice) {
+    write_file(sound_file("Excelsor.mid"), notes_with_a_rest_midi());
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    ASSERT_TRUE(device_let_go_within(20s));
+    const auto heard = heard_after_closing();
+    const auto second_note = static_cast<std::size_t>(3.1 * kFramesPerSecond);
+    EXPECT_GT(peak_between(heard, 0, second_note), 1000) << "the first note was heard";
+    EXPECT_GT(peak_between(heard, second_note, heard.size()), 1000) << "the second note was heard";
 }
 
 struct BrokenFile {
