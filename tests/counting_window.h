@@ -35,7 +35,7 @@ class TickLedger {
         bool paused;
         int painted;
     };
-    explicit TickLedger(CountingWindow& window) : window_(window) {
+    explicit TickLedger(CountingWindow& window) : window_(window), counted_(window.skulls[0]) {
         QObject::connect(&window.timer(Timer::Timer2), &QTimer::timeout, &context_, [this] {
             ticks.push_back({window_.paused(), window_.skulls[0] - counted_});
             counted_ = window_.skulls[0];
@@ -55,7 +55,7 @@ class TickLedger {
   private:
     CountingWindow& window_;
     QObject context_;
-    int counted_ = 0;
+    int counted_;
 };
 
 }  // namespace gobix::testing
