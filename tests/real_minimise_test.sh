@@ -27,11 +27,14 @@ poll_for() {
   return 1
 }
 not() { ! "$@"; }
+# The window manager may report the window active a moment before it has the keyboard's focus.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$board" ]]; }
 signless() { not sign_shown; }
 lost_a_life() { not life_left; }
 
 start_game "$build"
 open_board
+poll_for has_focus || fail "the game window did not get the focus"
 xdotool key p
 poll_for sign_shown || fail "P showed no pause sign"
 life_left || fail "the player was caught before the pause"
@@ -39,7 +42,9 @@ life_left || fail "the player was caught before the pause"
 xdotool key p windowminimize --sync "$board"
 windows | grep -qx "$board" && fail "the game window was not minimised"
 sleep 10
-xdotool windowactivate --sync "$board" key p
+xdotool windowactivate --sync "$board"
+poll_for has_focus || fail "the restored window did not get the focus"
+xdotool key p
 poll_for sign_shown || { life_left || fail "a life was lost while the window was minimised"; }
 sign_shown || fail "restored, the window shows no pause sign after P"
 life_left || fail "a life was lost while the window was minimised"

@@ -31,14 +31,17 @@ QString id_of(const QWidget& window) {
 void minimise(const QWidget& window) {
     xdotool({"windowminimize", "--sync", id_of(window)});
 }
-void activate(const QWidget& window) {
-    xdotool({"windowactivate", "--sync", id_of(window)});
-}
 
 // Handles events until `done` holds, at most `ms`; under load the window manager may be slow.
 template <class F>
 bool within(int ms, F done) {
     return QTest::qWaitFor(done, ms);
+}
+// Brings the window to the front with the keyboard's focus: the window manager may call it
+// active a moment before the focus is there, and a key pressed then would be lost.
+void activate(const QWidget& window) {
+    xdotool({"windowactivate", "--sync", id_of(window)});
+    ASSERT_TRUE(within(5000, [&] { return window.isActiveWindow(); }));
 }
 
 // Handles events for `ms` and says whether the game moved meanwhile: a skull painted or the
