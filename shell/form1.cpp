@@ -196,8 +196,10 @@ void Form1::close_and_end() {
 
 void Form1::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    // Closed other than by Escape: the title window it returns to is silent.
+    // Closed other than by Escape: the title window it returns to is silent, and no tick that
+    // fell due acts any more.
     if (event->isAccepted()) {
+        closed_ = true;
         sound_.stop_all();
     }
 }
@@ -226,7 +228,7 @@ void Form1::toggle_pause() {
 
 bool Form1::stands_still() {
     catch_up();
-    return about_open_ || pause_ || out_of_sight_ || away_;
+    return about_open_ || pause_ || out_of_sight_ || away_ || closed_;
 }
 
 // A sound played to its end held this thread, and whatever the window system said meanwhile (the

@@ -92,6 +92,7 @@ class Form1 : public QDialog, public WindowPort {
     bool pause_ = false;
     bool out_of_sight_ = false;  // minimised, or unmapped by the window manager
     bool away_ = false;          // another program has the focus
+    bool closed_ = false;
     // A sound played to its end since the last tick: the window system's news wait to be heard.
     bool sound_held_thread_ = false;
 

@@ -418,6 +418,36 @@ TEST(GamePause, PAndPauseStopTheGameAndPlayOnWithNoTickLostOrDoubled) {
     EXPECT_EQ(window.text_box(2)->text(), "Text2");
 }
 
+// The window is closed while a capture's tune holds the thread: the close is heard before the
+// timers that fell due meanwhile, and none of them acts on the closed window, whose sounds the
+// close has stopped.
+TEST(GameWindowClosed, NoTickActsOnceClosedDuringABlockingSound) {
+    RecordingSound sound;
+    CountingWindow window(0, sound);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    sound.on_command = [&](std::string_view command) {
+        if (command.ends_with(" wait")) {
+            QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+            QTest::qSleep(300);  // every timer falls due
+        }
+    };
+    int skulls_after_capture = -1;
+    const QObject context;
+    QObject::connect(&window.timer(Timer::Timer3), &QTimer::timeout, &context, [&] {
+        if (skulls_after_capture < 0 && window.jeu().vies < 3) {
+            skulls_after_capture = window.skulls_painted();
+        }
+    });
+    window.jeu().tetes[1].x = window.jeu().gobix_x;  // head 2's next tick is a capture
+    window.jeu().tetes[1].y = window.jeu().gobix_y;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return skulls_after_capture >= 0; }, 5000));
+    QTest::qWait(600);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.skulls_painted(), skulls_after_capture) << "a tick acted on the closed window";
+}
+
 TEST_F(GameWindow, WhilePausedOnlyThePauseKeysAndEscapeAct) {
     show();
     QTest::keyClick(window.text_box(2), Qt::Key_P);
