@@ -41,8 +41,8 @@ class Form1 : public QDialog, public WindowPort {
     QPushButton* about_button() const { return command1_; }
 
     // Whether the game stands still now: the credits box is open, the player paused it (P or
-    // Pause), the window is out of sight, or another program has the focus. What the window
-    // system said while a sound held the thread is heard first.
+    // Pause), the window is out of sight or closed, or another program has the focus. What the
+    // window system said while a sound held the thread is heard first.
     bool stands_still();
     // Paused by the player, the sign "PAUSE" over the board.
     bool paused() const { return pause_; }

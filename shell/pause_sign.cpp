@@ -1,7 +1,6 @@
 #include "shell/pause_sign.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace gobix {
 
