@@ -19,9 +19,10 @@
 #include "player/player.h"
 #include "port/about.h"
 #include "shell/keys.h"
-#include "sound_files/command.h"
+#include "shell/pause_sign.h"
 #include "shell/sound_output.h"
 #include "shell/widgets.h"
+#include "sound_files/command.h"
 
 namespace gobix {
 
@@ -32,6 +33,7 @@ constexpr QColor kRed(255, 0, 0);
 constexpr QColor kMagenta(255, 0, 255);
 constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kPaleYellow(255, 255, 128);
+constexpr double kPauseSignPoints = 30;
 
 }  // namespace
 
@@ -51,6 +53,8 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent, int zoom)
     create_controls();
     create_timers();
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { away_ = state != Qt::ApplicationActive; });
 
     jeu_.record = record;
     Form_Load(jeu_);
@@ -95,7 +99,7 @@ void Form1::create_timers() {
         t.setTimerType(Qt::PreciseTimer);
         t.setInterval(kDesignIntervals[i]);
         connect(&t, &QTimer::timeout, this, [this, handler = handlers[i]] {
-            if (!paused_ && !out_of_sight_) {
+            if (!stands_still()) {
                 handler(jeu_);
             }
         });
@@ -151,10 +155,14 @@ int Form1::send_command(const std::string& text) {
     // player sees the game stand still as it was left (a capture's lost life already gone). Only
     // the queued update is drawn: repainting the whole window would take a few milliseconds more.
     const ParsedCommand parsed = parse_command(text);
-    if (const auto* command = std::get_if<SoundCommand>(&parsed); command && command->wait) {
+    const auto* command = std::get_if<SoundCommand>(&parsed);
+    const bool waits = command != nullptr && command->wait;
+    if (waits) {
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     }
-    return sound_.execute(text);
+    const int result = sound_.execute(text);
+    sound_held_thread_ = sound_held_thread_ || waits;
+    return result;
 }
 
 void Form1::beep() {
@@ -174,9 +182,9 @@ int Form1::message_box(const std::string& text, int /*code*/, const std::string&
     QMessageBox box(QMessageBox::Information, QString::fromStdString(title), shown, QMessageBox::Ok,
                     this);
     box.setTextFormat(Qt::PlainText);
-    paused_ = true;
+    about_open_ = true;
     box.exec();
-    paused_ = false;
+    about_open_ = false;
     constexpr int kOk = 1;
     return kOk;
 }
@@ -188,8 +196,10 @@ void Form1::close_and_end() {
 
 void Form1::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    // Closed other than by Escape: the title window it returns to is silent.
+    // Closed other than by Escape: the title window it returns to is silent, and no tick that
+    // fell due acts any more.
     if (event->isAccepted()) {
+        closed_ = true;
         sound_.stop_all();
     }
 }
@@ -200,6 +210,38 @@ void Form1::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) {
         painter.drawImage(r, shown, r);
     }
+    if (pause_) {
+        draw_pause_sign(painter, board_rect(), zoom_.k(), zoom_.font(kPauseSignPoints, true));
+    }
+}
+
+QRect Form1::board_rect() const {
+    // The maze's cells are counted from 1: row 1 and column 1 start one tile in.
+    const int k = zoom_.k();
+    return {kTile * k, kTile * k, kColonnes * kTile * k, kLignes * kTile * k};
+}
+
+void Form1::toggle_pause() {
+    pause_ = !pause_;
+    update(board_rect());
+}
+
+bool Form1::stands_still() {
+    catch_up();
+    return about_open_ || pause_ || out_of_sight_ || away_ || closed_;
+}
+
+// A sound played to its end held this thread, and whatever the window system said meanwhile (the
+// window minimised, say) still waits behind the timers that fell due during the sound. Hear it
+// before any of them acts, without running a timer or taking the player's input meanwhile.
+void Form1::catch_up() {
+    if (!sound_held_thread_) {
+        return;
+    }
+    sound_held_thread_ = false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -238,6 +280,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const bool ours = widget == this || isAncestorOf(widget);
         if (ours && (widget == first_receiver || (first_receiver == nullptr && widget == this))) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // P and Pause belong to the window, not to the game; while paused, every key but
+            // those and Escape is ignored, as while the credits box is open.
+            if (is_pause_key(key->key())) {
+                if (!key->isAutoRepeat()) {
+                    toggle_pause();
+                }
+                return true;
+            }
+            if (pause_ && key->key() != Qt::Key_Escape) {
+                return true;
+            }
             const int shift = static_cast<int>(key->modifiers() >> 25) & 0x7;
             Form_KeyDown(jeu_, virtual_key_code(key->key()), shift);
         }

@@ -40,6 +40,13 @@ class Form1 : public QDialog, public WindowPort {
     QLineEdit* text_box(int number) const;
     QPushButton* about_button() const { return command1_; }
 
+    // Whether the game stands still now: the credits box is open, the player paused it (P or
+    // Pause), the window is out of sight or closed, or another program has the focus. What the
+    // window system said while a sound held the thread is heard first.
+    bool stands_still();
+    // Paused by the player, the sign "PAUSE" over the board.
+    bool paused() const { return pause_; }
+
     // What Escape does after closing the window; ends the process unless a test replaces it.
     std::function<void()> end_program;
 
@@ -66,6 +73,10 @@ class Form1 : public QDialog, public WindowPort {
     void create_controls();
     void create_timers();
     void follow_sight();
+    void toggle_pause();
+    void catch_up();
+    // The maze's place on the window, at the zoom.
+    QRect board_rect() const;
     QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
 
     SoundOutput& sound_;
@@ -76,10 +87,14 @@ class Form1 : public QDialog, public WindowPort {
     QImage shown_;
     Jeu jeu_{*this};
     std::array<QTimer, kTimerCount> timers_;
-    // While the About box is open, or the window is minimised or hidden by the window manager,
-    // no tick acts, so the game stands still and keeps its rhythm.
-    bool paused_ = false;
-    bool out_of_sight_ = false;
+    // While any of these holds, no tick acts, so the game stands still and keeps its rhythm.
+    bool about_open_ = false;
+    bool pause_ = false;
+    bool out_of_sight_ = false;  // minimised, or unmapped by the window manager
+    bool away_ = false;          // another program has the focus
+    bool closed_ = false;
+    // A sound played to its end since the last tick: the window system's news wait to be heard.
+    bool sound_held_thread_ = false;
 
     QPushButton* command1_ = nullptr;
     QLineEdit* text1_ = nullptr;

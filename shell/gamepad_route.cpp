@@ -71,7 +71,9 @@ void press_in_windows(PadPress press) {
             click_later(box->button(QMessageBox::Ok));
         }
     } else if (auto* game = qobject_cast<Form1*>(modal)) {
-        press_in_game(*game, press);
+        if (!game->stands_still()) {  // paused, out of sight or left for another program
+            press_in_game(*game, press);
+        }
     } else if (Form2* title = modal == nullptr ? title_window() : nullptr) {
         if (button && !title->isMinimized()) {
             click_later(title->go_button());

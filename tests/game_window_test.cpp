@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "counting_window.h"
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
 #include "recording_sound.h"
 #include "shell/form1.h"
 #include "shell/identity.h"
+#include "shell/pause_sign.h"
 #include "shell/tiles.h"
 
 namespace gobix::testing {
@@ -370,6 +372,138 @@ TEST_F(GameWindow, AMinimisedWindowStandsStillAndMovesOnWhenShownAgain) {
     window.showMaximized();
     QTest::qWait(600);
     EXPECT_NE(window.jeu().gobix_x, before.gobix_x);
+}
+
+// Waits, handling events, until head 1's timer has timed out `n` more times.
+void wait_ticks(const TickLedger& ledger, int n) {
+    const std::size_t until = ledger.ticks.size() + n;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger.ticks.size() >= until; }, 5000));
+}
+
+TEST(GamePause, PAndPauseStopTheGameAndPlayOnWithNoTickLostOrDoubled) {
+    RecordingSound sound;
+    CountingWindow window(0, sound);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    TickLedger ledger(window);
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(ledger.painted_since(), 0) << "a tick acted outside its timer";
+    };
+    wait_ticks(ledger, 3);
+    press(Qt::Key_P);
+    EXPECT_TRUE(window.paused());
+    const Jeu at_pause = window.jeu();
+    const auto skulls = window.skulls;
+    wait_ticks(ledger, 4);
+    EXPECT_EQ(window.skulls, skulls) << "a head moved while paused";
+    press(Qt::Key_Pause);
+    EXPECT_FALSE(window.paused());
+    wait_ticks(ledger, 3);
+    press(Qt::Key_P);
+    press(Qt::Key_P);
+    wait_ticks(ledger, 2);
+
+    ASSERT_EQ(window.jeu().vies, at_pause.vies) << "a capture spoilt the count";
+    EXPECT_GE(ledger.ticks_while(true), 4);
+    EXPECT_GE(ledger.ticks_while(false), 7);
+    for (std::size_t i = 0; i < ledger.ticks.size(); ++i) {
+        const TickLedger::Tick& t = ledger.ticks[i];
+        EXPECT_EQ(t.painted, t.paused ? 0 : 1) << "timeout " << i << (t.paused ? ", paused" : "");
+    }
+    EXPECT_TRUE(window.timer(Timer::Timer2).isActive());
+    // The pause keys are the window's own: the game did not see them, Text2 holds no "p".
+    EXPECT_FALSE(window.jeu().partie_lancee);
+    EXPECT_EQ(window.text_box(2)->text(), "Text2");
+}
+
+// The window is closed while a capture's tune holds the thread: the close is heard before the
+// timers that fell due meanwhile, and none of them acts on the closed window, whose sounds the
+// close has stopped.
+TEST(GameWindowClosed, NoTickActsOnceClosedDuringABlockingSound) {
+    RecordingSound sound;
+    CountingWindow window(0, sound);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    sound.on_command = [&](std::string_view command) {
+        if (command.ends_with(" wait")) {
+            QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+            QTest::qSleep(300);  // every timer falls due
+        }
+    };
+    int skulls_after_capture = -1;
+    const QObject context;
+    QObject::connect(&window.timer(Timer::Timer3), &QTimer::timeout, &context, [&] {
+        if (skulls_after_capture < 0 && window.jeu().vies < 3) {
+            skulls_after_capture = window.skulls_painted();
+        }
+    });
+    window.jeu().tetes[1].x = window.jeu().gobix_x;  // head 2's next tick is a capture
+    window.jeu().tetes[1].y = window.jeu().gobix_y;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return skulls_after_capture >= 0; }, 5000));
+    QTest::qWait(600);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.skulls_painted(), skulls_after_capture) << "a tick acted on the closed window";
+}
+
+TEST_F(GameWindow, WhilePausedOnlyThePauseKeysAndEscapeAct) {
+    show();
+    QTest::keyClick(window.text_box(2), Qt::Key_P);
+    ASSERT_TRUE(window.paused());
+    for (const Qt::Key key :
+         {Qt::Key_Left, Qt::Key_Up, Qt::Key_Space, Qt::Key_A, Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), window.text_box(2)) << key;
+    }
+    EXPECT_EQ(window.jeu().dir_x, 0);
+    EXPECT_EQ(window.jeu().dir_y, 0);
+    EXPECT_FALSE(window.jeu().partie_lancee);
+    EXPECT_EQ(window.text_box(2)->text(), "Text2");
+    // Held down, P does not flicker the pause on and off.
+    QTest::keyPress(window.text_box(2), Qt::Key_P);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"), true);
+    QApplication::sendEvent(window.text_box(2), &repeat);
+    EXPECT_FALSE(window.paused());
+    QTest::keyRelease(window.text_box(2), Qt::Key_P);
+    QTest::keyClick(window.text_box(2), Qt::Key_Left);
+    EXPECT_EQ(window.jeu().dir_x, -1) << "playing again, the keys act again";
+    QTest::keyClick(window.text_box(2), Qt::Key_Pause);
+    QTest::keyClick(window.text_box(2), Qt::Key_Escape);
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(GameWindow, ThePauseSignStandsOverTheBoardNeverInIt) {
+    show_still(window);
+    const QImage board = window.surface().copy();
+    const QRect sign = pause_sign_rect(QRect(kTile, kTile, 15 * kTile, 13 * kTile), 1);
+    const auto sign_pixels = [&](const QImage& shown) {
+        int yellow = 0, red = 0;
+        for (int y = sign.top(); y <= sign.bottom(); ++y) {
+            for (int x = sign.left(); x <= sign.right(); ++x) {
+                yellow += shown.pixel(x, y) == qRgb(255, 255, 0);
+                red += shown.pixel(x, y) == qRgb(255, 0, 0);
+            }
+        }
+        return std::pair(yellow, red);
+    };
+    QTest::keyClick(window.text_box(2), Qt::Key_P);
+    QApplication::processEvents();
+    const auto [yellow, red] = sign_pixels(on_screen(window));
+    EXPECT_GT(yellow, sign.width() * sign.height() / 10) << "the rim and the letters";
+    EXPECT_GT(red, sign.width() * sign.height() / 2) << "the panel";
+    EXPECT_EQ(differing_pixels(window.surface(), board), 0) << "the sign went into the board";
+    // What the game paints under the sign stays under it.
+    window.paint_picture(Picture::Image_tete2, sign.center().x() - 16, sign.center().y() - 16);
+    QApplication::processEvents();
+    EXPECT_EQ(sign_pixels(on_screen(window)), std::pair(yellow, red));
+
+    QTest::keyClick(window.text_box(2), Qt::Key_P);
+    QApplication::processEvents();
+    const QImage shown = on_screen(window);
+    EXPECT_EQ(differing_pixels(shown.copy(sign), window.surface().copy(sign)), 0)
+        << "the sign stayed after the pause";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/keys.h"
+#include "virtual_pad.h"
 
 namespace gobix::testing {
 namespace {
@@ -54,60 +55,6 @@ TEST(StickArrows, PressOncePastHalfTravelAndLetGoOnlyInsideTheDeadZone) {
         EXPECT_EQ(stick.move(s.x, s.y), s.pressed) << s.x << "," << s.y;
     }
 }
-
-// A virtual pad with the layout SDL gives virtual game controllers: buttons and axes numbered as
-// SDL_GameControllerButton and SDL_GameControllerAxis.
-class VirtualPad {
-  public:
-    explicit VirtualPad(Uint16 product = 0) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = 0x1234;
-        desc.product_id = product;
-        desc.name = "virtual pad";
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
-        joystick_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    bool attached() const { return joystick_ != nullptr; }
-    std::string guid() const {
-        char text[33];
-        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
-        return text;
-    }
-    void set_button(int button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down);
-    }
-    void set_axis(int axis, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-    }
-    void unplug() {
-        if (joystick_ != nullptr) {
-            SDL_JoystickClose(joystick_);
-            SDL_JoystickDetachVirtual(index_);
-            joystick_ = nullptr;
-        }
-    }
-
-  private:
-    int index_ = -1;
-    SDL_Joystick* joystick_ = nullptr;
-};
-
-// The virtual pads need SDL's joystick subsystem before they can be attached; the watcher starts
-// it again for itself.
-struct JoystickSupport {
-    JoystickSupport() { SDL_InitSubSystem(SDL_INIT_JOYSTICK); }
-    ~JoystickSupport() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
-    JoystickSupport(const JoystickSupport&) = delete;
-    JoystickSupport& operator=(const JoystickSupport&) = delete;
-};
 
 // A gamepad watcher that keeps what it was pressed with.
 class PadPresses : public ::testing::Test {
@@ -282,10 +229,24 @@ class PadInWindows : public ::testing::Test {
         gamepad.poll();
         QApplication::processEvents();
     }
+    // A credits box still open `ms` from now is closed and counted, so that a test whose box
+    // never closes fails instead of hanging.
+    void close_box_after(int ms) {
+        QTimer::singleShot(ms, &deadline_, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes_left_open;
+                box->done(0);
+            }
+        });
+    }
     JoystickSupport joysticks;
     RecordingSound sound;
     Gamepad gamepad{press_in_windows};
     VirtualPad pad;
+    int boxes_left_open = 0;
+
+  private:
+    QObject deadline_;
 };
 
 TEST_F(PadInWindows, TheGamesKeyHandlerGetsTheArrowsAndSpaceAsFromTheKeyboard) {
@@ -339,23 +300,67 @@ TEST_F(PadInWindows, StartPressesKcAndTheSouthButtonOrStartClosesTheCreditsBox) 
     game.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
     gamepad.poll();
+    const auto box_open = [] {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    };
     for (int closer : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
         bool opened = false;
+        bool open_after_the_arrows = false;
         QTimer::singleShot(200, [&] {
             // In the credits box's own event loop: the game stands still, the pad still works.
-            opened = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+            opened = box_open();
             const Tete head = game.jeu().tetes[0];
             QTest::qWait(300);
             const Tete now = game.jeu().tetes[0];
             EXPECT_EQ(std::tie(now.x, now.y, now.pas_x, now.pas_y),
                       std::tie(head.x, head.y, head.pas_x, head.pas_y));
+            // The D-pad never closes it; the stick neither.
+            for (int arrow : {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                              SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN}) {
+                tap(arrow);
+            }
+            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+            gamepad.poll();
+            pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            gamepad.poll();
+            QTest::qWait(50);  // a queued click would have closed it by now
+            open_after_the_arrows = box_open();
             tap(closer);
         });
+        close_box_after(5000);
         tap(SDL_CONTROLLER_BUTTON_START);  // returns once the box is closed
-        EXPECT_TRUE(wait_until([&] { return opened; }));
+        EXPECT_TRUE(wait_until([&] { return opened && !box_open(); }));
+        EXPECT_TRUE(open_after_the_arrows);
+        EXPECT_EQ(boxes_left_open, 0) << "the credits box did not close";
         EXPECT_EQ(QApplication::activeModalWidget(), &game);
         EXPECT_TRUE(game.isVisible());
     }
+}
+
+TEST_F(PadInWindows, APausedGameWindowTakesNoPress) {
+    Form1 game(0, sound);
+    game.setWindowModality(Qt::ApplicationModal);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
+    game.activateWindow();
+    gamepad.poll();
+    QTest::keyClick(game.text_box(2), Qt::Key_P);
+    ASSERT_TRUE(game.paused());
+    KeyRecorder keys(game);
+    close_box_after(3000);
+    for (int button : {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                       SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
+        tap(button);
+    }
+    QTest::qWait(50);  // a queued click on "KC" would have opened the credits box by now
+    EXPECT_TRUE(keys.codes.empty());
+    EXPECT_EQ(std::tie(game.jeu().dir_x, game.jeu().dir_y), std::tuple(0, 0));
+    EXPECT_FALSE(game.jeu().partie_lancee);
+    EXPECT_EQ(boxes_left_open, 0) << "Start opened the credits box on a paused game";
+    EXPECT_TRUE(game.paused()) << "no button plays on";
+    QTest::keyClick(game.text_box(2), Qt::Key_P);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(game.jeu().dir_x, -1);
 }
 
 TEST_F(PadInWindows, OnTheTitleWindowTheSouthButtonOrStartPressesGo) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# A minimised game window stands still: with a skull one cell from the resting player, ten seconds
-# minimised cost no life; restored, the game moves on and the skull soon catches the player.
+# A minimised game window stands still. Nobody presses an arrow, so the skulls first catch the
+# resting player after 5.85 s of play, always: a game that went on through ten seconds minimised
+# would have lost a life. P holds the game still around the moments the window is minimised and
+# restored, so that the machine's speed cannot change what the test sees; and the window shows
+# "PAUSE" over its board meanwhile.
 # Usage: real_minimise_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -9,50 +12,46 @@ in_xvfb "$0" "$@"
 start_x
 export SDL_AUDIODRIVER=dummy
 
-# look: one screenshot of the board; then, from it, the white skull pixels in the cells left and
-# right of the player's start cell (column 9, row 2, which holds none itself; above and below it
-# are walls, so a skull comes from one side or the other), and whether the third life is shown.
-look() { import -window "$board" "$work/shot.png"; }
-in_shot() {
-  convert "$work/shot.png" -crop "$1" +repage -format %c histogram:info:- |
-    awk -v want="$2" 'index($0, want) { n += $1 } END { print n + 0 }'
+# look: one screenshot of the board; then, from it, whether the third life is shown and whether
+# the pause sign's red panel is (a band of it above the letters, centred on the maze).
+look() { import -window "$board" "$work/shot.png" 2>/dev/null; }
+life_left() { (($(colour_in "$work/shot.png" 32x32+112+0 "#FFFF00" 2>/dev/null) > 200)); }
+sign_shown() { (($(colour_in "$work/shot.png" 180x10+182+209 "#FF0000" 2>/dev/null) > 1500)); }
+# poll_for TEST [SECONDS]: takes screenshots until TEST holds, at most SECONDS (default 20).
+poll_for() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while ((SECONDS < deadline)); do
+    look && "$1" && return 0
+    sleep 0.05
+  done
+  return 1
 }
-skull_beside() { (($(in_shot 96x32+256+64 "#FFFFFF") > 150)); }
-life_left() { (($(in_shot 32x32+112+0 "#FFFF00") > 200)); }
+not() { ! "$@"; }
+# The window manager may report the window active a moment before it has the keyboard's focus.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$board" ]]; }
+signless() { not sign_shown; }
+lost_a_life() { not life_left; }
 
 start_game "$build"
 open_board
-look
-life_left || fail "the third life is not shown at the start"
-# Nobody presses a key: the player rests on its start cell and the skulls close in.
-for _ in $(seq 600); do
-  look
-  skull_beside && break
-  sleep 0.05
-done
-skull_beside || fail "no skull came next to the player in 30 s"
-life_left || fail "the player was caught before the window was minimised"
-shown=$(convert "$work/shot.png" -format %wx%h info:)
-xdotool windowminimize --sync "$board"
+poll_for has_focus || fail "the game window did not get the focus"
+xdotool key p
+poll_for sign_shown || fail "P showed no pause sign"
+life_left || fail "the player was caught before the pause"
+# Play on for a moment and minimise at once; ten seconds minimised; restored, pause again.
+xdotool key p windowminimize --sync "$board"
 windows | grep -qx "$board" && fail "the game window was not minimised"
 sleep 10
-xdotool windowactivate --sync "$board" 2>/dev/null
-# As soon as the window is back at its size and drawn: the skull was frozen still gliding next to
-# the player, a few ticks from catching it.
-for _ in $(seq 100); do
-  look 2>/dev/null &&
-    [[ $(convert "$work/shot.png" -format '%wx%h %k' info:) == "$shown "[2-9]* ]] && break
-  sleep 0.01
-done
+xdotool windowactivate --sync "$board"
+poll_for has_focus || fail "the restored window did not get the focus"
+xdotool key p
+poll_for sign_shown || { life_left || fail "a life was lost while the window was minimised"; }
+sign_shown || fail "restored, the window shows no pause sign after P"
 life_left || fail "a life was lost while the window was minimised"
-skull_beside || fail "the skull moved away while the window was minimised"
-# Restored, the game goes on: the skull reaches the player within a few seconds.
-for _ in $(seq 50); do
-  look
-  life_left || break
-  sleep 0.1
-done
-life_left && fail "the game did not move again after the window was restored"
+# Played again, the game goes on: the skulls catch the player within seconds.
+xdotool key p
+poll_for signless || fail "the pause sign stayed after P"
+poll_for lost_a_life 30 || fail "the game did not move again after the window was restored"
 kill -0 "$game" || fail "the game ended"
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"

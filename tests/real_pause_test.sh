@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The windows' own tests that need a real X server and window manager (tests/x_window_test.cpp):
+# minimised during a blocking sound, the focus given to another program, the pause keys and the
+# gamepad on minimised or paused windows.
+# Usage: real_pause_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+. "$(dirname "$0")/x-lib.sh"
+in_xvfb "$0" "$@"
+start_x
+export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+"$build/x_window_tests"

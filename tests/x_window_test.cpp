@@ -1,0 +1,235 @@
+// The game and title windows in a real X server with a window manager (tests/real_pause_test.sh
+// runs this under Xvfb and openbox): minimising, the focus, the pause keys and the gamepad as
+// the window manager and the keyboard deliver them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+#include "counting_window.h"
+#include "recording_sound.h"
+#include "shell/form2.h"
+#include "shell/gamepad.h"
+#include "virtual_pad.h"
+
+namespace gobix::testing {
+namespace {
+
+// Runs xdotool with `arguments` and waits for it; the window manager does what it asks.
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+        << arguments.join(' ').toStdString();
+}
+QString id_of(const QWidget& window) {
+    return QString::number(window.winId());
+}
+void minimise(const QWidget& window) {
+    xdotool({"windowminimize", "--sync", id_of(window)});
+}
+
+// Handles events until `done` holds, at most `ms`; under load the window manager may be slow.
+template <class F>
+bool within(int ms, F done) {
+    return QTest::qWaitFor(done, ms);
+}
+// Brings the window to the front with the keyboard's focus: the window manager may call it
+// active a moment before the focus is there, and a key pressed then would be lost.
+void activate(const QWidget& window) {
+    xdotool({"windowactivate", "--sync", id_of(window)});
+    ASSERT_TRUE(within(5000, [&] { return window.isActiveWindow(); }));
+}
+
+// Handles events for `ms` and says whether the game moved meanwhile: a skull painted or the
+// player stepped.
+bool moves_within(CountingWindow& window, int ms) {
+    const int skulls = window.skulls_painted();
+    const auto player = std::tuple(window.jeu().gobix_x, window.jeu().gobix_y, window.jeu().pas_x);
+    QTest::qWait(ms);
+    return window.skulls_painted() != skulls ||
+           std::tuple(window.jeu().gobix_x, window.jeu().gobix_y, window.jeu().pas_x) != player;
+}
+
+class RealGameWindow : public ::testing::Test {
+  protected:
+    RealGameWindow() : window(0, sound) {}
+    void SetUp() override {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+        activate(window);
+        ASSERT_TRUE(within(
+            5000, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+        ASSERT_TRUE(within(5000, [&] { return moves_within(window, 300); }));
+    }
+    RecordingSound sound;
+    CountingWindow window;
+};
+
+// The capture's tune holds the thread; the player minimises the window meanwhile. Every timer
+// falls due during the tune, and none of them may act before the window is seen minimised.
+TEST_F(RealGameWindow, MinimisedDuringACaptureTuneNoTickActsTillRestored) {
+    sound.on_command = [&](std::string_view command) {
+        if (command.ends_with(" wait")) {
+            minimise(window);
+            // Longer than every timer's interval: each of them is overdue when the tune ends.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    };
+    // The capture tick leaves the state the tune's end restarts from; note it then.
+    int skulls_after_capture = -1;
+    QObject context;
+    QObject::connect(&window.timer(Timer::Timer3), &QTimer::timeout, &context, [&] {
+        if (skulls_after_capture < 0 && window.jeu().vies < 3) {
+            skulls_after_capture = window.skulls_painted();
+        }
+    });
+    Jeu& jeu = window.jeu();
+    jeu.tetes[1].x = jeu.gobix_x;  // head 2 on the player: its next tick is a capture
+    jeu.tetes[1].y = jeu.gobix_y;
+    ASSERT_TRUE(within(5000, [&] { return skulls_after_capture >= 0; }));
+    ASSERT_TRUE(within(5000, [&] { return window.isMinimized(); }));
+    EXPECT_FALSE(moves_within(window, 1000)) << "the game moved while minimised";
+    EXPECT_EQ(window.skulls_painted(), skulls_after_capture);
+    activate(window);
+    EXPECT_TRUE(within(5000, [&] { return window.skulls_painted() > skulls_after_capture; }))
+        << "restored, the game did not go on";
+}
+
+// Another program takes the focus: the game stands still until its window is active again.
+TEST_F(RealGameWindow, StandsStillWhileAnotherProgramHasTheFocus) {
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {"-geometry", "+0+0", "un autre programme"});
+    ASSERT_TRUE(other.waitForStarted());
+    QProcess search;
+    QString other_window;
+    ASSERT_TRUE(within(10000, [&] {
+        search.start(QStringLiteral("xdotool"),
+                     {"search", "--onlyvisible", "--classname", "^xmessage$"});
+        search.waitForFinished();
+        other_window = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0);
+        return !other_window.isEmpty();
+    }));
+    xdotool({"windowactivate", "--sync", other_window});
+    ASSERT_TRUE(
+        within(5000, [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    EXPECT_FALSE(moves_within(window, 1000)) << "the game went on behind another program";
+    activate(window);
+    EXPECT_TRUE(within(5000, [&] { return moves_within(window, 300); }))
+        << "active again, the game did not go on";
+    other.kill();
+    other.waitForFinished();
+}
+
+// P and Pause from the keyboard: every timeout of head 1's timer acts once while playing and
+// never while paused.
+TEST_F(RealGameWindow, PAndPauseFromTheKeyboardStopAndResumeWithNoTickLostOrDoubled) {
+    TickLedger ledger(window);
+    const auto press = [&](const char* key, bool paused) {
+        xdotool({"key", key});
+        ASSERT_TRUE(within(5000, [&] { return window.paused() == paused; })) << key;
+        const std::size_t until = ledger.ticks.size() + 3;
+        ASSERT_TRUE(within(5000, [&] { return ledger.ticks.size() >= until; }));
+    };
+    press("p", true);
+    press("Pause", false);
+    press("Pause", true);
+    press("p", false);
+    ASSERT_EQ(window.jeu().vies, 3) << "a capture spoilt the count";
+    EXPECT_GE(ledger.ticks_while(true), 6);
+    for (std::size_t i = 0; i < ledger.ticks.size(); ++i) {
+        const TickLedger::Tick& t = ledger.ticks[i];
+        EXPECT_EQ(t.painted, t.paused ? 0 : 1) << "timeout " << i << (t.paused ? ", paused" : "");
+    }
+    EXPECT_FALSE(window.jeu().partie_lancee) << "the pause keys reached the game";
+}
+
+class PadOnRealWindows : public ::testing::Test {
+  protected:
+    // Every credits box that opens is closed again at once and counted, so that a press that
+    // wrongly opens one cannot hold the test in the box's own event loop.
+    PadOnRealWindows() {
+        box_closer_.callOnTimeout([this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes_opened;
+                box->done(0);
+            }
+        });
+        box_closer_.start(20);
+    }
+    void tap(int button) {
+        pad.set_button(button, true);
+        gamepad.poll();
+        pad.set_button(button, false);
+        gamepad.poll();
+        QTest::qWait(50);  // a queued click has run by now
+    }
+    JoystickSupport joysticks;
+    RecordingSound sound;
+    Gamepad gamepad{press_in_windows};
+    VirtualPad pad;
+    int boxes_opened = 0;
+
+  private:
+    QTimer box_closer_;
+};
+
+TEST_F(PadOnRealWindows, AMinimisedOrPausedGameWindowTakesNoPress) {
+    Form1 game(0, sound);
+    game.setWindowModality(Qt::ApplicationModal);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game, 10000));
+    activate(game);
+    gamepad.poll();
+    const auto no_press_acts = [&] {
+        for (int b : {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_A,
+                      SDL_CONTROLLER_BUTTON_START}) {
+            tap(b);
+        }
+        QTest::qWait(300);
+        EXPECT_EQ(boxes_opened, 0) << "Start opened the credits box";
+        EXPECT_EQ(game.jeu().dir_x, 0);
+        EXPECT_FALSE(game.jeu().partie_lancee);
+    };
+    minimise(game);
+    ASSERT_TRUE(within(5000, [&] { return game.isMinimized(); }));
+    no_press_acts();
+    activate(game);
+    xdotool({"key", "p"});
+    ASSERT_TRUE(within(5000, [&] { return game.paused(); }));
+    no_press_acts();
+    xdotool({"key", "p"});
+    ASSERT_TRUE(within(5000, [&] { return !game.paused(); }));
+    tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(game.jeu().dir_x, -1) << "in play the pad steers again";
+}
+
+TEST_F(PadOnRealWindows, AMinimisedTitleWindowsGoIsNotPressed) {
+    Form2 title(sound);
+    int games = 0;
+    title.on_game_window = [&](Form1& game) {
+        ++games;
+        QTimer::singleShot(50, &game, [&game] { game.close(); });
+    };
+    title.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&title, 10000));
+    gamepad.poll();
+    minimise(title);
+    ASSERT_TRUE(within(5000, [&] { return title.isMinimized(); }));
+    tap(SDL_CONTROLLER_BUTTON_A);
+    tap(SDL_CONTROLLER_BUTTON_START);
+    QTest::qWait(300);
+    EXPECT_EQ(games, 0);
+    activate(title);
+    ASSERT_TRUE(within(5000, [&] { return !title.isMinimized(); }));
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(within(5000, [&] {
+        return games == 1 && QApplication::activeModalWidget() == nullptr;
+    })) << "shown again, the title window's GO ! was not pressed";
+}
+
+}  // namespace
+}  // namespace gobix::testing
