@@ -19,9 +19,9 @@
 #include "player/player.h"
 #include "port/about.h"
 #include "shell/keys.h"
-#include "sound_files/command.h"
 #include "shell/sound_output.h"
 #include "shell/widgets.h"
+#include "sound_files/command.h"
 
 namespace gobix {
 
@@ -162,8 +162,11 @@ void Form1::beep() {
 }
 
 std::string Form1::current_directory() const {
+    // A current directory that was deleted has no path any more; "." still names it, so the
+    // sounds are looked for where they were (and found nowhere) rather than below the root.
     std::error_code error;
-    return std::filesystem::current_path(error).string();
+    const std::string path = std::filesystem::current_path(error).string();
+    return path.empty() ? "." : path;
 }
 
 int Form1::message_box(const std::string& text, int /*code*/, const std::string& title,

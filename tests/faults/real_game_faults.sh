@@ -9,6 +9,9 @@
 #   odd_directory      a current directory named with shell syntax, quotes, a newline, an
 #                      accent and a backslash: the sounds are heard and nothing is run
 #   read_only_directory  the current directory mounted read-only: the game plays and is heard
+#   deleted_directory  the current directory deleted once the title shows (the game removed while
+#                      it runs): the sounds fail with a line each, and no sound is looked for
+#                      anywhere else (not in /gobixone/)
 # Usage: real_game_faults.sh BUILD_DIR CASE
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -60,10 +63,14 @@ case $case in
     command=("${ns[@]}" sh -c \
       'mount --bind -o ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null && cd "$1" && exec "$2"' - \
       "$game_dir" "$build/gobix") ;;
+  deleted_directory)
+    with_sounds
+    command=(strace -f -qq -e trace=%file -o "$work/trace" "$build/gobix") ;;
   *) fail "unknown case $case" ;;
 esac
 
 start_game "$game_dir" "${command[@]}"
+[[ $case == deleted_directory ]] && rm -r "$game_dir"
 sleep 1.5
 title_peak=$(heard)
 [[ $(count_colour "$title" 100x100+600+250 "#FF0000") -eq 10000 ]] || fail "the title window is not red"
@@ -101,5 +108,13 @@ case $case in
   read_only_directory)
     [[ $title_peak -gt 1000 && $board_peak -gt 1000 ]] || fail "the sounds were not heard"
     [[ $(stderr_lines) -eq 0 ]] || fail "the game complained" ;;
+  deleted_directory)
+    # Sounds asked for after the folder went: short34.wav when the board opens; others may follow.
+    grep -F gobixone "$work/trace" | grep -v Excelsor | cut -c1-150 | head -5
+    elsewhere=$(grep -F gobixone "$work/trace" | grep -v -e "\"$game_dir/gobixone" -e '"./gobixone' || true)
+    [[ -z $elsewhere ]] || fail "a sound was looked for outside the game's folder: $elsewhere"
+    game_stderr | grep -q 'short34.wav' || fail "no line about the sound that could not be read"
+    game_stderr | grep -qv '^gobix: sound: cannot open ./gobixone/' && fail "an unexpected line"
+    (($(stderr_lines) <= 6)) || fail "more lines than sounds" ;;
 esac
 echo "faults.$case: passed"
