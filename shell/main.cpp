@@ -2,12 +2,14 @@
 #include <stdlib.h>
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "shell/display_settings.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
@@ -99,6 +101,10 @@ int main(int argc, char* argv[]) {
                      unreached_wayland_display().c_str());
         return 1;
     }
+    if (const auto problem = gobix::scale_factor_problem(variable("QT_SCALE_FACTOR"))) {
+        std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
+        return 1;
+    }
     // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
     // to learn that the server has read it: as often again as the title window's own five ticks
     // a second. The game's frames are small, and sent over the connection they wake nobody.
@@ -112,6 +118,14 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, qt_argv.data());
     qInstallMessageHandler(qt_default_handler);
     release_held_messages();
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && screen->depth() < gobix::kLeastDepth) {
+        std::fprintf(
+            stderr,
+            "gobix: no display: the screen shows %d-bit colour, the game needs %d bits or more\n",
+            screen->depth(), gobix::kLeastDepth);
+        return 1;
+    }
     gobix::identify_application();
 
     gobix::Form2 title(gobix::speaker());
