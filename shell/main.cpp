@@ -43,12 +43,11 @@ std::string unreached_wayland_display() {
     return "could not connect to display " + variable("WAYLAND_DISPLAY");
 }
 
-// A display name that is not a path is looked for in XDG_RUNTIME_DIR; without one the Wayland
-// library would say so on standard error itself before Qt gives up.
-bool wayland_display_unreachable() {
+// A display name that is not a path is looked for in the runtime folder; without one the
+// Wayland library would say so on standard error itself before Qt gives up.
+bool wayland_display_unreachable(bool runtime_folder) {
     const std::string name = variable("WAYLAND_DISPLAY");
-    return wants_wayland() && !name.empty() && name[0] != '/' &&
-           variable("XDG_RUNTIME_DIR").empty();
+    return wants_wayland() && !name.empty() && name[0] != '/' && !runtime_folder;
 }
 
 QtMessageHandler qt_default_handler = nullptr;
@@ -61,12 +60,18 @@ struct HeldMessage {
     QString text;
 };
 std::vector<HeldMessage> held_messages;
+// Without a runtime folder Qt is pointed below /dev/null, and says twice that it cannot create
+// one there: that is the point, and not worth telling.
+bool drop_runtime_folder_messages = false;
 
 // A display that cannot be reached makes Qt give up with a fatal message while the application
 // starts: say so in one line and end with status 1 rather than dump core.
 void on_qt_start_message(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
     if (type != QtFatalMsg) {
+        if (drop_runtime_folder_messages && message.startsWith(QLatin1String("QStandardPaths: "))) {
+            return;
+        }
         held_messages.push_back({type, context.category ? context.category : "", message});
         return;
     }
@@ -91,14 +96,21 @@ void release_held_messages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    gobix::settle_session_environment();
+    const bool runtime_dir_set = !variable("XDG_RUNTIME_DIR").empty();
+    const gobix::SessionEnvironment session = gobix::settle_session_environment();
+    for (const std::string& bus : session.silent_buses) {
+        std::fprintf(stderr, "gobix: the session bus at %s did not answer: going on without it\n",
+                     bus.c_str());
+    }
+    drop_runtime_folder_messages = !session.runtime_folder;
     if (!display_named()) {
         std::fprintf(stderr, "gobix: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
-    if (wayland_display_unreachable()) {
-        std::fprintf(stderr, "gobix: no display: %s (XDG_RUNTIME_DIR is not set)\n",
-                     unreached_wayland_display().c_str());
+    if (wayland_display_unreachable(session.runtime_folder)) {
+        std::fprintf(stderr, "gobix: no display: %s (XDG_RUNTIME_DIR %s)\n",
+                     unreached_wayland_display().c_str(),
+                     runtime_dir_set ? "is not the user's own folder" : "is not set");
         return 1;
     }
     if (const auto problem = gobix::scale_factor_problem(variable("QT_SCALE_FACTOR"))) {
