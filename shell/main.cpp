@@ -13,6 +13,7 @@
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
+#include "shell/pad_settings.h"
 #include "shell/session_environment.h"
 #include "shell/sound_output.h"
 
@@ -117,6 +118,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
         return 1;
     }
+    const gobix::PadSettings pads = gobix::settle_pad_settings();
+    for (const std::string& problem : pads.problems) {
+        std::fprintf(stderr, "gobix: %s\n", problem.c_str());
+    }
     // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
     // to learn that the server has read it: as often again as the title window's own five ticks
     // a second. The game's frames are small, and sent over the connection they wake nobody.
@@ -142,6 +147,6 @@ int main(int argc, char* argv[]) {
 
     gobix::Form2 title(gobix::speaker());
     title.show();
-    const gobix::Gamepad gamepad(gobix::press_in_windows);
+    const gobix::Gamepad gamepad(gobix::press_in_windows, pads.mappings);
     return app.exec();
 }
