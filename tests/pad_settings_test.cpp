@@ -30,7 +30,7 @@ class PadSettingsTest : public ::testing::Test {
         ::unsetenv("SDL_JOYSTICK_DEVICE");
     }
     std::string file(const std::string& name, const std::string& text) const {
-        const std::string path = (dir_ / name).string();
+        std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
