@@ -49,9 +49,13 @@ if [[ $case == healthy ]]; then
   dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS" --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
     >/dev/null || fail "the accessibility bus launcher did not start"
-  dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" "interface='org.a11y.Bus'" >"$work/monitor" 2>&1 &
+  dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" >"$work/monitor" 2>&1 &
   helpers+=($!)
-  sleep 0.5
+  for _ in $(seq 100); do  # it tells of its own connection first
+    [[ -s $work/monitor ]] && break
+    sleep 0.1
+  done
+  [[ -s $work/monitor ]] || fail "dbus-monitor did not start"
 fi
 
 start=$(date +%s%N)
@@ -63,7 +67,7 @@ play_and_escape
 echo "standard error:"
 cat "$work/stderr"
 if [[ $case == healthy ]]; then
-  grep -q 'member=GetAddress' "$work/monitor" || fail "the game never asked for the accessibility bus"
+  grep -a 'interface=org.a11y.Bus' "$work/monitor" | grep -q 'member=GetAddress' || fail "the game never asked for the accessibility bus"
   [[ ! -s $work/stderr ]] || fail "the game complained about a healthy bus"
 else
   [[ $(grep -c '' "$work/stderr") -eq 1 ]] &&
