@@ -1,7 +1,9 @@
 #include "shell/display_settings.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace gobix {
 
@@ -37,6 +39,21 @@ std::optional<std::string> scale_factor_problem(std::string_view value) {
     if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(factor) ||
         factor < kLeastScaleFactor || factor > kGreatestScaleFactor) {
         return "must be a number from 0.25 to 8, not '" + shown(value) + "'";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> screen_problem(int depth, double scale) {
+    if (depth < kLeastDepth) {
+        return "no display: the screen shows " + std::to_string(depth) +
+               "-bit colour, the game needs 15 bits or more";
+    }
+    if (!(scale >= kLeastScaleFactor && scale <= kGreatestScaleFactor)) {
+        std::array<char, 32> number{};
+        std::snprintf(number.data(), number.size(), "%g", scale);
+        return "the screen's scale is " + std::string(number.data()) +
+               ", not from 0.25 to 8 (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI, "
+               "Xft.dpi)";
     }
     return std::nullopt;
 }

@@ -23,4 +23,11 @@ std::optional<std::string> scale_factor_problem(std::string_view value);
 // Qt draws the game window only on a screen of true colour: on an 8-bit screen it crashes.
 inline constexpr int kLeastDepth = 15;
 
+// What is wrong with the primary screen as Qt sees it, in a line that starts with "no display: "
+// when nothing of the game could be drawn: fewer than kLeastDepth bits of colour, or a scale
+// outside [kLeastScaleFactor, kGreatestScaleFactor]. Qt's scale is QT_SCALE_FACTOR times
+// QT_SCREEN_SCALE_FACTORS times the screen's font resolution over 96 dpi (QT_FONT_DPI, or the X
+// server's Xft.dpi): 100,000 dpi took 5.7 GB.
+std::optional<std::string> screen_problem(int depth, double scale);
+
 }  // namespace gobix

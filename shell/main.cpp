@@ -135,13 +135,12 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, qt_argv.data());
     qInstallMessageHandler(qt_default_handler);
     release_held_messages();
-    if (const QScreen* screen = QGuiApplication::primaryScreen();
-        screen != nullptr && screen->depth() < gobix::kLeastDepth) {
-        std::fprintf(
-            stderr,
-            "gobix: no display: the screen shows %d-bit colour, the game needs %d bits or more\n",
-            screen->depth(), gobix::kLeastDepth);
-        return 1;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (const auto problem =
+                gobix::screen_problem(screen->depth(), screen->devicePixelRatio())) {
+            std::fprintf(stderr, "gobix: %s\n", problem->c_str());
+            return 1;
+        }
     }
     gobix::identify_application();
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Display settings that a bare Qt program crashes on, shows no window with, or swells on are
 # refused before Qt starts: one line on standard error naming the setting, status 1, no core.
-# An 8-bit X screen (Qt crashed when the game window opened), and QT_SCALE_FACTOR below 0.25
-# or above 8, zero, negative, not a number or infinite. Scale factors inside the range start
-# the game as before.
+# An 8-bit X screen (Qt crashed when the game window opened), QT_SCALE_FACTOR below 0.25 or
+# above 8, zero, negative, not a number or infinite, and a screen that Qt scales by such a
+# factor (QT_SCREEN_SCALE_FACTORS, or a font resolution past 768 dpi: QT_FONT_DPI).
+# Settings inside the range start the game as before.
 # Usage: display_settings.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -61,11 +62,20 @@ expect_title() {
 for factor in 0.25 1.5 " 2 " 8; do
   expect_title 800x600x24 QT_SCALE_FACTOR="$factor"
 done
+expect_title 800x600x24 QT_SCREEN_SCALE_FACTORS=2 QT_FONT_DPI=192
 expect_title 800x600x16
 
 expect_refused "an 8-bit screen" \
   "gobix: no display: the screen shows 8-bit colour, the game needs 15 bits or more" \
   xvfb-run -a -s "-screen 0 800x600x8" timeout 30 "$build/gobix"
+# What Qt makes of the screen: a scale or a font resolution that would take gigabytes.
+for entry in "QT_SCREEN_SCALE_FACTORS=1000|scale is 1000" "QT_SCREEN_SCALE_FACTORS=0.01|scale is 0.01" \
+  "QT_SCALE_FACTOR=8 QT_SCREEN_SCALE_FACTORS=2|scale is 16" "QT_FONT_DPI=100000|scale is 1041.67"; do
+  IFS='|' read -r settings says <<<"$entry"
+  says="gobix: the screen's $says, not from 0.25 to 8 (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI, Xft.dpi)"
+  # shellcheck disable=SC2086  # the settings are words on purpose
+  expect_refused "$settings" "$says" xvfb-run -a -s "-screen 0 800x600x24" env $settings timeout 30 "$build/gobix"
+done
 
 ((failures == 0)) && echo "faults.display_settings: every setting refused in one line, every good one taken"
 exit $((failures > 0))
