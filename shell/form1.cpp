@@ -10,14 +10,13 @@
 #include <QPushButton>
 #include <QWindow>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <variant>
 
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
 #include "port/about.h"
+#include "shell/current_directory.h"
 #include "shell/keys.h"
 #include "shell/sound_output.h"
 #include "shell/widgets.h"
@@ -162,11 +161,7 @@ void Form1::beep() {
 }
 
 std::string Form1::current_directory() const {
-    // A current directory that was deleted has no path any more; "." still names it, so the
-    // sounds are looked for where they were (and found nowhere) rather than below the root.
-    std::error_code error;
-    const std::string path = std::filesystem::current_path(error).string();
-    return path.empty() ? "." : path;
+    return gobix::current_directory();
 }
 
 int Form1::message_box(const std::string& text, int /*code*/, const std::string& title,
