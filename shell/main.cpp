@@ -51,6 +51,17 @@ bool wayland_display_unreachable(bool runtime_folder) {
     return wants_wayland() && !name.empty() && name[0] != '/' && !runtime_folder;
 }
 
+// One line on standard error about a setting: whatever the setting holds, a control character
+// in it (a newline in a path, say) is shown as '?'.
+void say(std::string line) {
+    for (char& c : line) {
+        if ((c >= 0 && c < ' ') || c == '\x7f') {
+            c = '?';
+        }
+    }
+    std::fprintf(stderr, "gobix: %s\n", line.c_str());
+}
+
 QtMessageHandler qt_default_handler = nullptr;
 
 // What Qt says while the application starts, held back until it is known whether a display was
@@ -100,8 +111,7 @@ int main(int argc, char* argv[]) {
     const bool runtime_dir_set = !variable("XDG_RUNTIME_DIR").empty();
     const gobix::SessionEnvironment session = gobix::settle_session_environment();
     for (const std::string& bus : session.silent_buses) {
-        std::fprintf(stderr, "gobix: the session bus at %s did not answer: going on without it\n",
-                     bus.c_str());
+        say("the session bus at " + bus + " did not answer: going on without it");
     }
     drop_runtime_folder_messages = !session.runtime_folder;
     if (!display_named()) {
@@ -120,7 +130,7 @@ int main(int argc, char* argv[]) {
     }
     const gobix::PadSettings pads = gobix::settle_pad_settings();
     for (const std::string& problem : pads.problems) {
-        std::fprintf(stderr, "gobix: %s\n", problem.c_str());
+        say(problem);
     }
     // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
     // to learn that the server has read it: as often again as the title window's own five ticks

@@ -3,7 +3,7 @@
 # the board and the game plays, with one line on standard error naming the setting left out.
 #   fifo_config    SDL_GAMECONTROLLERCONFIG_FILE names a FIFO (SDL's open waited for a writer
 #                  for good)
-#   fifo_device    SDL_JOYSTICK_DEVICE names a FIFO
+#   fifo_device    SDL_JOYSTICK_DEVICE names a FIFO (with a newline in its name)
 #   long_config    a mapping file of 50,000 lines, 4 MB (SDL took 20 s to add them)
 #   many_lines     8,000 short mappings in half a megabyte: more lines than SDL adds quickly
 #   huge_config    a mapping file of 300 MB (SDL read it whole: 334 MB of memory)
@@ -24,10 +24,10 @@ case $case in
     mkfifo "$work/mappings"
     export SDL_GAMECONTROLLERCONFIG_FILE=$work/mappings
     says="SDL_GAMECONTROLLERCONFIG_FILE: $work/mappings is not a regular file" ;;
-  fifo_device)
-    mkfifo "$work/pad"
-    export SDL_JOYSTICK_DEVICE=$work/pad
-    says="SDL_JOYSTICK_DEVICE: $work/pad is not an input device" ;;
+  fifo_device)  # its name holds a newline, shown as '?' to keep the line one
+    mkfifo "$work/a"$'\n'"pad"
+    export SDL_JOYSTICK_DEVICE=$work/a$'\n'pad
+    says="SDL_JOYSTICK_DEVICE: $work/a?pad is not an input device" ;;
   long_config)
     awk 'BEGIN { for (i = 0; i < 50000; i++)
       printf "03000000%024x,Pad %d,a:b0,b:b1,start:b7,leftx:a0,lefty:a1,platform:Linux,\n", i, i }' \
