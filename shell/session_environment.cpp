@@ -208,6 +208,9 @@ SessionEnvironment settle_session_environment(std::chrono::milliseconds bus_dead
         if (answer == BusAnswer::silent) {
             settled.silent_buses.push_back(address.text);
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;  // the entries after it are not tried: the time is up
+        }
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     keep_only_safe_entries("DBUS_SYSTEM_BUS_ADDRESS");

@@ -63,7 +63,8 @@ inline constexpr std::chrono::milliseconds kBusDeadline{500};
 //   manager's /run/user/UID when that is one; otherwise see SessionEnvironment::runtime_folder.
 // - The session bus: from a set DBUS_SESSION_BUS_ADDRESS, or else the user's own socket at
 //   $XDG_RUNTIME_DIR/bus, the first unix: entry (path= or abstract=) whose bus answers the
-//   greeting and a Hello within kBusDeadline is kept, alone; with none, "disabled:", which
+//   greeting and a Hello within kBusDeadline is kept, alone (entries left when the time is up
+//   are not tried); with none, "disabled:", which
 //   libdbus cannot connect to and never launches. Other transports are dropped: autolaunch:
 //   and unixexec: run a program, and tcp: waits on the network without a limit.
 // - DBUS_SYSTEM_BUS_ADDRESS and DBUS_STARTER_ADDRESS, when set, lose their autolaunch: and

@@ -293,6 +293,15 @@ TEST_F(SessionEnvironmentTest, ASilentBusIsGivenUpAtTheDeadline) {
         EXPECT_GE(took, 300ms);
         EXPECT_LT(took, 10s);  // it used to wait for good
     }
+    // Once the time is up no other entry is tried, however many follow.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) {
+        many += "unix:path=" + mute + ";";
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", many.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(settle_session_environment(300ms).silent_buses.size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     // A bus that is not there fails at once and leaves the time to the next.
     const FakeBus answering_bus(answers, FakeBus::Mode::answers);
     ::setenv("DBUS_SESSION_BUS_ADDRESS",
