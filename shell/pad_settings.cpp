@@ -33,6 +33,19 @@ class File {
     int fd_;
 };
 
+// A few of `paths` by name, the rest counted: one line however long the list.
+std::string named(const std::vector<std::string>& paths) {
+    constexpr std::size_t kNamed = 3;
+    std::string text;
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + paths[i];
+    }
+    if (paths.size() > kNamed) {
+        text += " and " + std::to_string(paths.size() - kNamed) + " more";
+    }
+    return text;
+}
+
 }  // namespace
 
 MappingFile read_mapping_file(const std::string& path) {
@@ -86,7 +99,7 @@ DeviceList input_devices_only(std::string_view list) {
             devices.kept += devices.kept.empty() ? "" : ":";
             devices.kept += path;
         } else {
-            devices.problems.push_back(path + " is not an input device");
+            devices.left_out.push_back(path);
         }
     }
     return devices;
@@ -106,8 +119,10 @@ PadSettings settle_pad_settings() {
     }
     if (const char* list = ::getenv("SDL_JOYSTICK_DEVICE"); list && *list) {
         DeviceList devices = input_devices_only(list);
-        for (const std::string& problem : devices.problems) {
-            settings.problems.push_back("SDL_JOYSTICK_DEVICE: " + problem + ": left out");
+        if (!devices.left_out.empty()) {
+            settings.problems.push_back("SDL_JOYSTICK_DEVICE: " + named(devices.left_out) +
+                                        (devices.left_out.size() == 1 ? " is" : " are") +
+                                        " not an input device: left out");
         }
         if (devices.kept.empty()) {
             ::unsetenv("SDL_JOYSTICK_DEVICE");

@@ -27,15 +27,15 @@ struct MappingFile {
 MappingFile read_mapping_file(const std::string& path);
 
 // The entries of a ':'-separated device list that are input devices (character devices of the
-// kernel's input major, /dev/input/event* and /dev/input/js*), and a problem for each other.
+// kernel's input major, /dev/input/event* and /dev/input/js*), and the others.
 struct DeviceList {
     std::string kept;
-    std::vector<std::string> problems;
+    std::vector<std::string> left_out;
 };
 DeviceList input_devices_only(std::string_view list);
 
 // What start-up settled on for the pads: the mapping file's text for the Gamepad to hand to SDL,
-// and a line for each setting left out.
+// and a line for each setting that was not taken whole.
 struct PadSettings {
     std::string mappings;
     std::vector<std::string> problems;

@@ -81,9 +81,7 @@ TEST_F(PadSettingsTest, OnlyInputDevicesAreKept) {
     const DeviceList devices =
         input_devices_only(fifo + "::/dev/null:" + plain + (input.empty() ? "" : ":" + input));
     EXPECT_EQ(devices.kept, input);
-    EXPECT_EQ(devices.problems, (std::vector<std::string>{fifo + " is not an input device",
-                                                          "/dev/null is not an input device",
-                                                          plain + " is not an input device"}));
+    EXPECT_EQ(devices.left_out, (std::vector<std::string>{fifo, "/dev/null", plain}));
 }
 
 TEST_F(PadSettingsTest, SettlingReadsTheFileForSdlAndLeavesSdlNothingToOpen) {
@@ -98,6 +96,14 @@ TEST_F(PadSettingsTest, SettlingReadsTheFileForSdlAndLeavesSdlNothingToOpen) {
     EXPECT_EQ(::getenv("SDL_JOYSTICK_DEVICE"), nullptr);
     EXPECT_EQ(settings.problems, (std::vector<std::string>{"SDL_JOYSTICK_DEVICE: " + fifo +
                                                            " is not an input device: left out"}));
+    std::string many;  // however many are left out, one line
+    for (int i = 0; i < 1000; ++i) {
+        many += fifo + ":";
+    }
+    ::setenv("SDL_JOYSTICK_DEVICE", many.c_str(), 1);
+    EXPECT_EQ(settle_pad_settings().problems,
+              (std::vector<std::string>{"SDL_JOYSTICK_DEVICE: " + fifo + ", " + fifo + ", " + fifo +
+                                        " and 997 more are not an input device: left out"}));
     ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", fifo.c_str(), 1);
     settings = settle_pad_settings();
     EXPECT_TRUE(settings.mappings.empty());
