@@ -1,5 +1,6 @@
 #include "playback/script.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -105,11 +106,32 @@ struct LineReader {
 
 }  // namespace
 
-Script parse_script(std::istream& in) {
+Script parse_script(std::istream& in, std::size_t longest) {
     LineReader reader;
-    std::string line;
-    for (std::int64_t number = 1; std::getline(in, line); ++number) {
-        reader.read(number, line);
+    std::int64_t number = 1;
+    std::string pending;  // the line read so far
+    std::array<char, 1 << 16> chunk{};
+    std::size_t total = 0;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        total += got;
+        if (total > longest) {
+            throw ScriptUnreadable("it is longer than " + std::to_string(longest) + " bytes");
+        }
+        std::string_view rest(chunk.data(), got);
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+            pending += rest.substr(0, end);
+            reader.read(number++, pending);
+            pending.clear();
+            rest.remove_prefix(end + 1);
+        }
+        pending += rest;
+    }
+    if (in.bad()) {
+        throw ScriptUnreadable("a read failed after " + std::to_string(total) + " bytes");
+    }
+    if (!pending.empty()) {
+        reader.read(number, pending);
     }
     return reader.script;
 }

@@ -2,6 +2,7 @@
 // time, read from a script file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
@@ -30,6 +31,16 @@ struct Script {
     Millis end = 0;
 };
 
+// No script is longer than this: a hand-written or recorded one is a few kilobytes, and a
+// hundred days of presses every few milliseconds still fit.
+inline constexpr std::size_t kLongestScript = std::size_t{64} << 20;
+
+// A script that cannot be read whole: longer than its bound, or a read that failed.
+class ScriptUnreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // A line the script reader refuses, with its number counted from 1.
 class ScriptError : public std::runtime_error {
   public:
@@ -43,7 +54,8 @@ class ScriptError : public std::runtime_error {
 
 // Reads "MS key CODE", "MS click Command1" and a final "MS end"; '#' starts a comment and blank
 // lines are skipped. Without an end line the end time is the last input's. No time may pass
-// kLatestTime.
-Script parse_script(std::istream& in);
+// kLatestTime. Throws ScriptUnreadable when the stream holds more than `longest` bytes (a
+// device such as /dev/zero never ends) or a read fails.
+Script parse_script(std::istream& in, std::size_t longest = kLongestScript);
 
 }  // namespace gobix::replay

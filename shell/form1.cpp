@@ -10,14 +10,13 @@
 #include <QPushButton>
 #include <QWindow>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <variant>
 
 #include "game/level.h"
 #include "heads/heads.h"
 #include "player/player.h"
 #include "port/about.h"
+#include "shell/current_directory.h"
 #include "shell/keys.h"
 #include "shell/pause_sign.h"
 #include "shell/sound_output.h"
@@ -170,8 +169,7 @@ void Form1::beep() {
 }
 
 std::string Form1::current_directory() const {
-    std::error_code error;
-    return std::filesystem::current_path(error).string();
+    return gobix::current_directory();
 }
 
 int Form1::message_box(const std::string& text, int /*code*/, const std::string& title,

@@ -3,9 +3,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <filesystem>
-#include <system_error>
 
+#include "shell/current_directory.h"
 #include "shell/form1.h"
 #include "shell/sound_output.h"
 #include "shell/tiles.h"
@@ -69,16 +68,13 @@ void Form2::create_controls() {
 }
 
 void Form2::send_title_music(const char* verb) {
-    std::error_code error;
-    sound_.execute(title_music_command(verb, std::filesystem::current_path(error).string()));
+    sound_.execute(title_music_command(verb, current_directory()));
 }
 
 // The march is prepared off the windows' thread (the sound font takes tens of milliseconds to
 // read), so that the window shows at once; it starts as soon as it is ready.
 void Form2::Form_Load() {
-    std::error_code error;
-    sound_.execute_soon(
-        title_music_command("play ", std::filesystem::current_path(error).string()));
+    sound_.execute_soon(title_music_command("play ", current_directory()));
 }
 
 void Form2::Timer1_Timer() {

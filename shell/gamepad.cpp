@@ -62,10 +62,18 @@ std::optional<PadPress> StickArrows::move(int x, int y) {
     return wanted;
 }
 
-Gamepad::Gamepad(std::function<void(PadPress)> pressed, QObject* parent)
+Gamepad::Gamepad(std::function<void(PadPress)> pressed, const std::string& mappings,
+                 QObject* parent)
     : QObject(parent), pressed_(std::move(pressed)) {
     // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before the subsystem starts, as SDL reads its mapping file: the pads already plugged in
+    // are then known by these mappings too, and SDL_GAMECONTROLLERCONFIG still comes first.
+    if (!mappings.empty() &&
+        SDL_GameControllerAddMappingsFromRW(
+            SDL_RWFromConstMem(mappings.data(), static_cast<int>(mappings.size())), 1) < 0) {
+        std::fprintf(stderr, "gobix: gamepad mappings: %s\n", SDL_GetError());
+    }
     // The pads are read by polling on the windows' thread; SDL needs no window of its own.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "gobix: no gamepads: %s\n", SDL_GetError());

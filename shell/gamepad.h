@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace gobix {
 
@@ -43,7 +44,10 @@ class Gamepad : public QObject {
     static constexpr int kIdlePoll = 1000;
     static constexpr int kPadPoll = 20;
 
-    explicit Gamepad(std::function<void(PadPress)> pressed, QObject* parent = nullptr);
+    // `mappings`: more mappings in SDL's text form (as read from SDL_GAMECONTROLLERCONFIG_FILE
+    // by settle_pad_settings), added as SDL adds that file's.
+    explicit Gamepad(std::function<void(PadPress)> pressed, const std::string& mappings = {},
+                     QObject* parent = nullptr);
     ~Gamepad() override;
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;

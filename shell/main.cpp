@@ -2,15 +2,18 @@
 #include <stdlib.h>
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "shell/display_settings.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
+#include "shell/pad_settings.h"
 #include "shell/session_environment.h"
 #include "shell/sound_output.h"
 
@@ -41,12 +44,22 @@ std::string unreached_wayland_display() {
     return "could not connect to display " + variable("WAYLAND_DISPLAY");
 }
 
-// A display name that is not a path is looked for in XDG_RUNTIME_DIR; without one the Wayland
-// library would say so on standard error itself before Qt gives up.
-bool wayland_display_unreachable() {
+// A display name that is not a path is looked for in the runtime folder; without one the
+// Wayland library would say so on standard error itself before Qt gives up.
+bool wayland_display_unreachable(bool runtime_folder) {
     const std::string name = variable("WAYLAND_DISPLAY");
-    return wants_wayland() && !name.empty() && name[0] != '/' &&
-           variable("XDG_RUNTIME_DIR").empty();
+    return wants_wayland() && !name.empty() && name[0] != '/' && !runtime_folder;
+}
+
+// One line on standard error about a setting: whatever the setting holds, a control character
+// in it (a newline in a path, say) is shown as '?'.
+void say(std::string line) {
+    for (char& c : line) {
+        if ((c >= 0 && c < ' ') || c == '\x7f') {
+            c = '?';
+        }
+    }
+    std::fprintf(stderr, "gobix: %s\n", line.c_str());
 }
 
 QtMessageHandler qt_default_handler = nullptr;
@@ -59,12 +72,18 @@ struct HeldMessage {
     QString text;
 };
 std::vector<HeldMessage> held_messages;
+// Without a runtime folder Qt is pointed below /dev/null, and says twice that it cannot create
+// one there: that is the point, and not worth telling.
+bool drop_runtime_folder_messages = false;
 
 // A display that cannot be reached makes Qt give up with a fatal message while the application
 // starts: say so in one line and end with status 1 rather than dump core.
 void on_qt_start_message(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
     if (type != QtFatalMsg) {
+        if (drop_runtime_folder_messages && message.startsWith(QLatin1String("QStandardPaths: "))) {
+            return;
+        }
         held_messages.push_back({type, context.category ? context.category : "", message});
         return;
     }
@@ -89,15 +108,29 @@ void release_held_messages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    gobix::settle_session_environment();
+    const bool runtime_dir_set = !variable("XDG_RUNTIME_DIR").empty();
+    const gobix::SessionEnvironment session = gobix::settle_session_environment();
+    for (const std::string& bus : session.silent_buses) {
+        say("the session bus at " + bus + " did not answer: going on without it");
+    }
+    drop_runtime_folder_messages = !session.runtime_folder;
     if (!display_named()) {
         std::fprintf(stderr, "gobix: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 1;
     }
-    if (wayland_display_unreachable()) {
-        std::fprintf(stderr, "gobix: no display: %s (XDG_RUNTIME_DIR is not set)\n",
-                     unreached_wayland_display().c_str());
+    if (wayland_display_unreachable(session.runtime_folder)) {
+        std::fprintf(stderr, "gobix: no display: %s (XDG_RUNTIME_DIR %s)\n",
+                     unreached_wayland_display().c_str(),
+                     runtime_dir_set ? "is not the user's own folder" : "is not set");
         return 1;
+    }
+    if (const auto problem = gobix::scale_factor_problem(variable("QT_SCALE_FACTOR"))) {
+        std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
+        return 1;
+    }
+    const gobix::PadSettings pads = gobix::settle_pad_settings();
+    for (const std::string& problem : pads.problems) {
+        say(problem);
     }
     // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
     // to learn that the server has read it: as often again as the title window's own five ticks
@@ -112,10 +145,17 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, qt_argv.data());
     qInstallMessageHandler(qt_default_handler);
     release_held_messages();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (const auto problem =
+                gobix::screen_problem(screen->depth(), screen->devicePixelRatio())) {
+            std::fprintf(stderr, "gobix: %s\n", problem->c_str());
+            return 1;
+        }
+    }
     gobix::identify_application();
 
     gobix::Form2 title(gobix::speaker());
     title.show();
-    const gobix::Gamepad gamepad(gobix::press_in_windows);
+    const gobix::Gamepad gamepad(gobix::press_in_windows, pads.mappings);
     return app.exec();
 }

@@ -182,6 +182,30 @@ TEST(PadMappings, SdlGameControllerConfigIsHonoured) {
     EXPECT_EQ(pressed, (std::vector<PadPress>{P::South, P::Start}));
 }
 
+// The mappings read from SDL_GAMECONTROLLERCONFIG_FILE at start-up reach SDL through the
+// watcher, as SDL would have added that file's.
+TEST(PadMappings, TheCheckedMappingFileIsHonoured) {
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    std::string mappings;
+    {
+        VirtualPad probe(8);
+        mappings = "# a comment\n" + probe.guid() + ",file pad,a:b1,start:b0,platform:Linux,\n" +
+                   probe.guid() + ",other system,a:b2,start:b3,platform:Windows,\n";
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    std::vector<PadPress> pressed;
+    {
+        Gamepad gamepad([&](PadPress p) { pressed.push_back(p); }, mappings);
+        VirtualPad pad(8);
+        gamepad.poll();
+        pad.set_button(1, true);
+        gamepad.poll();
+        pad.set_button(0, true);
+        gamepad.poll();
+    }
+    EXPECT_EQ(pressed, (std::vector<PadPress>{P::South, P::Start}));
+}
+
 // Waits, handling events, until `done` holds or `ms` have passed.
 template <class F>
 bool wait_until(F done, int ms = 2000) {

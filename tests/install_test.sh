@@ -38,6 +38,12 @@ diff -u <(expected_layout | sort) <(layout_of "$prefix") >&2 || fail "the instal
 [[ -x "$prefix/games/gobix" && -x "$prefix/lib/games/gobix/gobix" ]] || fail "a program is not executable"
 # Outside /usr and /usr/local, bin/gobix links to the command so that `gobix` is on a user's PATH.
 [[ $(readlink "$prefix/bin/gobix") == ../games/gobix ]] || fail "no link bin/gobix -> ../games/gobix"
+# The link is listed with what the install made, so that removing what the manifest lists
+# leaves nothing behind.
+cp "$build/install_manifest.txt" "$work/manifest"
+grep -qxF "$prefix/bin/gobix" "$work/manifest" || fail "install_manifest.txt does not list bin/gobix"
+diff -u <(find "$prefix" ! -type d | sort) <(sort "$work/manifest") >&2 ||
+  fail "install_manifest.txt does not list exactly what the install made"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/gobix >/dev/null
 diff -u <(expected_layout | sort) <(layout_of "$work/stage/opt/gobix") >&2 ||
   fail "the layout under DESTDIR differs"
@@ -45,6 +51,10 @@ diff -u <(expected_layout | sort) <(layout_of "$work/stage/opt/gobix") >&2 ||
   fail "under DESTDIR no link bin/gobix -> ../games/gobix"
 DESTDIR="$work/system" cmake --install "$build" --prefix /usr >/dev/null
 [[ ! -e $work/system/usr/bin ]] || fail "under /usr the install made a bin/ folder: $(ls "$work/system/usr/bin")"
+# /usr/local/games is on Debian's PATH as well: no link there either.
+DESTDIR="$work/local" cmake --install "$build" --prefix /usr/local >/dev/null
+[[ -x $work/local/usr/local/games/gobix && ! -e $work/local/usr/local/bin ]] ||
+  fail "under /usr/local the install made a bin/ folder, or no games/gobix"
 grep -qx 'Exec=/opt/gobix/games/gobix' "$work/stage/opt/gobix/share/applications/org.kiltoclub.Gobix.desktop" ||
   fail "under DESTDIR the desktop entry does not name /opt/gobix/games/gobix"
 passed

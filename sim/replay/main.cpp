@@ -32,15 +32,15 @@ Script script_of(const Options& options) {
     if (std::filesystem::is_directory(*options.script, error)) {
         throw UsageError("cannot read " + *options.script + ": it is a directory");
     }
-    std::ifstream in(*options.script);
+    std::ifstream in(*options.script, std::ios::binary);
     if (!in) {
         throw UsageError("cannot read " + *options.script);
     }
-    Script script = parse_script(in);
-    if (in.bad()) {
-        throw UsageError("cannot read " + *options.script + " to its end");
+    try {
+        return parse_script(in);
+    } catch (const ScriptUnreadable& error) {
+        throw UsageError("cannot read " + *options.script + ": " + error.what());
     }
-    return script;
 }
 
 // The picture as a PNG file; throws WriteError when any of it cannot be written.

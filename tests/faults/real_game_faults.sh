@@ -9,6 +9,9 @@
 #   odd_directory      a current directory named with shell syntax, quotes, a newline, an
 #                      accent and a backslash: the sounds are heard and nothing is run
 #   read_only_directory  the current directory mounted read-only: the game plays and is heard
+#   deleted_directory  the current directory deleted once the title shows (the game removed while
+#                      it runs): "GO !" still stops the title music, the sounds fail with a line
+#                      each, and no sound is looked for anywhere else (not in /gobixone/)
 # Usage: real_game_faults.sh BUILD_DIR CASE
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -60,10 +63,14 @@ case $case in
     command=("${ns[@]}" sh -c \
       'mount --bind -o ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null && cd "$1" && exec "$2"' - \
       "$game_dir" "$build/gobix") ;;
+  deleted_directory)
+    with_sounds
+    command=(strace -f -qq -e trace=%file -o "$work/trace" "$build/gobix") ;;
   *) fail "unknown case $case" ;;
 esac
 
 start_game "$game_dir" "${command[@]}"
+[[ $case == deleted_directory ]] && rm -r "$game_dir"
 sleep 1.5
 title_peak=$(heard)
 [[ $(count_colour "$title" 100x100+600+250 "#FF0000") -eq 10000 ]] || fail "the title window is not red"
@@ -73,6 +80,12 @@ check_board
 echo "board drawn $((($(date +%s%N) - go) / 1000000)) ms after GO"
 sleep 0.5
 board_peak=$(heard)  # the level's start sound, before any key could beep
+if [[ $case == deleted_directory ]]; then  # what is heard in the next half second
+  from=$(stat -c %s "$SDL_DISKAUDIOFILE")
+  sleep 0.5
+  tail -c +$((from + 1)) "$SDL_DISKAUDIOFILE" | head -c $(($(stat -c %s "$SDL_DISKAUDIOFILE") - from)) >"$work/after-go.raw"
+  after_go_peak=$(peak_of_raw "$work/after-go.raw")
+fi
 play_and_escape
 game_peak=$(heard)
 echo "loudest sample: $title_peak on the title, $board_peak at the level start, $game_peak by the end"
@@ -101,5 +114,14 @@ case $case in
   read_only_directory)
     [[ $title_peak -gt 1000 && $board_peak -gt 1000 ]] || fail "the sounds were not heard"
     [[ $(stderr_lines) -eq 0 ]] || fail "the game complained" ;;
+  deleted_directory)
+    # Sounds asked for after the folder went: short34.wav when the board opens; others may follow.
+    grep -F gobixone "$work/trace" | grep -v Excelsor | cut -c1-150 | head -5
+    elsewhere=$(grep -F gobixone "$work/trace" | grep -v -e "\"$game_dir/gobixone" || true)
+    [[ -z $elsewhere ]] || fail "a sound was looked for outside the game's folder: $elsewhere"
+    game_stderr | grep -q 'short34.wav' || fail "no line about the sound that could not be read"
+    game_stderr | grep -qv "^gobix: sound: cannot open $game_dir/gobixone/" && fail "an unexpected line"
+    [[ $after_go_peak -eq 0 ]] || fail "the title music played on after GO (peak $after_go_peak)"
+    (($(stderr_lines) <= 6)) || fail "more lines than sounds" ;;
 esac
 echo "faults.$case: passed"

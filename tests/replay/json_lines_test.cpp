@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "playback/json_lines.h"
 
 namespace gobix::replay {
@@ -39,6 +41,20 @@ TEST(JsonLines, HandsOverLongOutputInLargePiecesInOrder) {
     EXPECT_EQ(all.rfind("{\"t\":0,", 0), 0u);
     EXPECT_TRUE(all.ends_with("{\"t\":9999,\"ev\":\"tick\",\"timer\":\"Timer1\"}\n"));
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 10000);
+}
+
+// A stream that failed earlier keeps its error flag though later writes fit in its buffer and
+// seem to succeed: what goes to it is lost, and that is a failure too.
+TEST(JsonLines, AStreamThatFailedEarlierIsNotWrittenToAsIfAllWereWell) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(std::setvbuf(full, nullptr, _IOFBF, 1 << 16), 0);
+    std::fputs("{}\n", full);
+    ASSERT_NE(std::fflush(full), 0);
+    ASSERT_TRUE(std::ferror(full));
+    EXPECT_THROW(flush_stream(full, "the trace"), WriteError);       // nothing left to flush
+    EXPECT_THROW(to_stream(full, "the trace")("{}\n"), WriteError);  // it fits in the buffer
+    std::fclose(full);
 }
 
 }  // namespace

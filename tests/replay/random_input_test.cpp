@@ -72,5 +72,20 @@ TEST(RandomInput, MostlyArrowsAtGapsUpToTwoSecondsAndNeverEscape) {
     EXPECT_GT(counts["letter"], 0);
 }
 
+// --until is the last moment a press may come: one due exactly then is pressed, and none later.
+TEST(RandomInput, APressDueExactlyAtUntilIsPressed) {
+    const Millis due = random_script(1, 600000).inputs.at(5).t;
+    const Script to_it = random_script(1, due);
+    ASSERT_EQ(to_it.inputs.size(), 6u);
+    EXPECT_EQ(to_it.inputs.back().t, due);
+    EXPECT_EQ(random_script(1, due - 1).inputs.size(), 5u);
+    RandomKeys keys(1, due);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(keys.next_look(), kNever);
+        keys.take();
+    }
+    EXPECT_EQ(keys.next_look(), kNever);
+}
+
 }  // namespace
 }  // namespace gobix::replay

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "playback/script.h"
 
@@ -84,6 +85,48 @@ TEST(Script, CountsLinesBeyondTwoBillion) {
     const ScriptError error(3'000'000'000, "x");
     EXPECT_EQ(error.line(), 3'000'000'000);
     EXPECT_STREQ(error.what(), "line 3000000000: x");
+}
+
+// A stream that gives `text`, then fails the next read as a disk or a network file would.
+class FailingAfter : public std::streambuf {
+  public:
+    explicit FailingAfter(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("input/output error"); }
+
+  private:
+    std::string text_;
+};
+
+TEST(Script, AReadThatFailsMidScriptIsNotTakenForItsEnd) {
+    // The lines read before the failure make a valid script that ends at 200 ms.
+    FailingAfter source("100 key 37\n200 key 38\n");
+    std::istream in(&source);
+    EXPECT_THROW(parse_script(in), ScriptUnreadable);
+}
+
+TEST(Script, IsReadUpToItsLengthBoundAndRefusedPastIt) {
+    const std::string lines = "100 key 37\n# padding to sixty-four bytes, newline included.....\n";
+    ASSERT_EQ(lines.size(), 64u);
+    std::istringstream exactly(lines);
+    EXPECT_EQ(parse_script(exactly, 64).inputs.size(), 1u);
+    std::istringstream one_more(lines + " ");
+    try {
+        parse_script(one_more, 64);
+        FAIL() << "a script one byte past its bound was read";
+    } catch (const ScriptUnreadable& error) {
+        EXPECT_STREQ(error.what(), "it is longer than 64 bytes");
+    }
+    // One line with no end, as a device of zeros gives: refused without holding it all.
+    std::istringstream endless(std::string(1000, '\0'));
+    EXPECT_THROW(parse_script(endless, 999), ScriptUnreadable);
+}
+
+TEST(Script, ReadsALastLineWithoutANewline) {
+    EXPECT_EQ(parse("10 key 40\n700 key 39").end, 700);
 }
 
 }  // namespace
