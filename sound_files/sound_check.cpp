@@ -13,7 +13,7 @@ SoundCheck check_sound(std::span<const std::uint8_t> bytes) {
             if (!wave.problem.empty()) {
                 return {format, 0, "is not a playable WAV file: " + wave.problem};
             }
-            return {format, wave.header.milliseconds(), {}};
+            return {format, wave.header.milliseconds(), {}, wave.header};
         }
         case SoundFormat::Midi: {
             const auto length = is_complete_midi(bytes) ? midi_milliseconds(bytes) : std::nullopt;

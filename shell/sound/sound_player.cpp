@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "shell/sound/alsa_messages.h"
+#include "shell/sound/stop_fade.h"
 #include "sound_files/command.h"
+#include "sound_files/float_samples.h"
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
-#include "shell/sound/stop_fade.h"
 #include "sound_files/wave_header.h"
 
 namespace gobix {
@@ -240,11 +241,15 @@ class SoundPlayer::Impl {
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "GOBIX");
-        // Refuse a WAV whose data is cut short instead of playing what is left of it, and read
-        // its chunks up to the end of the file whatever its RIFF header claims, as check_wave()
-        // does.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
+        // The WAV decoder reads a file as check_wave() does: it refuses one whose data is cut
+        // short instead of playing what is left of it, reads the chunks up to the end of the file
+        // whatever its RIFF header claims, believes no fact chunk, and resamples with SDL's own
+        // converter, whose length check_wave() predicts. Set over the environment's settings,
+        // which would otherwise make a sound last longer or shorter than the check says.
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_RESAMPLING_MODE, "default", SDL_HINT_OVERRIDE);
         // MIDI goes through FluidSynth only: without a sound font the music is silent rather than
         // handed to another synthesiser with its own configuration files.
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
@@ -383,6 +388,7 @@ class SoundPlayer::Impl {
         Clip decoded;
         switch (check.format) {
             case SoundFormat::Wave:
+                tame_float_samples(file.bytes, check.wave);
                 decoded.chunk.reset(Mix_LoadWAV_RW(to_rwops(file.bytes), 1));
                 if (!decoded.chunk) {
                     report(path + " is not a playable WAV file: " + Mix_GetError());

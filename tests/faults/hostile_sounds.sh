@@ -8,6 +8,8 @@
 #   level_start_1hz     short34.wav is a 1 Hz WAV of 24,348 samples (status 134 at "GO !")
 #   level_start_1gb     short34.wav is a 3 KB WAV at 1 Hz (1 GB of memory, a 7 s freeze)
 #   level_start_47s     short34.wav is the largest WAV accepted, 47 s at 8 kHz: it plays
+#   level_start_two_formats  short34.wav has two format chunks over 8 MiB of data: judged 10.9 s
+#                       by the second, decoded for 1,048 s by the first (493 MB, "GO !" 1.5 s)
 #   capture_644_bytes   silly.wav is 644 bytes at 1 Hz, ten minutes long (the board froze for
 #                       good at the first capture)
 #   capture_endless_midi  silly.wav is a 44-byte MIDI file of one note lasting 142 million years:
@@ -34,6 +36,7 @@ case $case in
   level_start_1hz) target=short34.wav hostile=rate_1_hz_24348_frames ;;
   level_start_1gb) target=short34.wav hostile=rate_1_hz_3000_frames ;;
   level_start_47s) target=short34.wav hostile=decoded_at_8_MiB ;;
+  level_start_two_formats) target=short34.wav hostile=two_format_chunks_8_MiB ;;
   capture_644_bytes) target=silly.wav hostile=rate_1_hz_644_bytes ;;
   capture_endless_midi) target=silly.wav hostile=endless_midi ;;
   *) fail "unknown case $case" ;;

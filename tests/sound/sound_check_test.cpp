@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 
+#include "sound_files/float_samples.h"
 #include "sound_files/midi_length.h"
 #include "tests/sound/hostile_sounds.h"
 
@@ -51,6 +54,33 @@ TEST(SoundCheck, NamesTheCause) {
               "is not a playable WAV file: it would take 43 MB once decoded, more than 8 MB");
     EXPECT_EQ(problem(Bytes{'M', 'T', 'h', 'd'}), "is not a complete MIDI file");
     EXPECT_EQ(problem(Bytes(100, 'x')), "is neither a WAV nor a MIDI file");
+}
+
+TEST(FloatSamples, NotANumberIsSilenceAndTheRestIsClamped) {
+    const float in[] = {0.5f,
+                        std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        1e30f,
+                        -1.5f,
+                        -1.0f,
+                        1.0f};
+    const float out[] = {0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 1.0f};
+    Bytes wav = test::wav_file({.tag = 3, .bits = 32}, std::size(in));
+    const WaveHeader header = check_sound(wav).wave;
+    ASSERT_EQ(header.data_bytes, sizeof in);
+    std::memcpy(wav.data() + header.data_offset, in, sizeof in);
+
+    EXPECT_EQ(tame_float_samples(wav, header), 5u);
+    float tamed[std::size(in)];
+    std::memcpy(tamed, wav.data() + header.data_offset, sizeof tamed);
+    for (std::size_t i = 0; i < std::size(in); ++i) {
+        EXPECT_EQ(tamed[i], out[i]) << "sample " << i;
+    }
+    Bytes pcm = test::wav_file({.bits = 16}, 100);
+    const Bytes before = pcm;
+    EXPECT_EQ(tame_float_samples(pcm, check_sound(pcm).wave), 0u);
+    EXPECT_EQ(pcm, before) << "PCM samples are left as they are";
 }
 
 // A MIDI file of the given format, division and tracks (each without its end-of-track).

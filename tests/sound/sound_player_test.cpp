@@ -8,16 +8,19 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sound_files/sound_check.h"
 #include "tests/sound/test_audio.h"
 
 namespace gobix {
@@ -209,6 +212,37 @@ TEST_F(SoundPlayerTest, StopEndsTheSoundOnAShortFade) {
     EXPECT_LE(fade_ms, 10.0) << "gone within 10 ms";
     EXPECT_LE(largest_step, kLevel / 40);
     EXPECT_EQ(peak_between(heard, silent, heard.size()), 0) << "and silent after it";
+}
+
+// Float samples that are not numbers would come out at full scale, a loud square wave; the
+// player makes them silent and clamps the others to full scale.
+TEST_F(SoundPlayerTest, FloatSamplesThatAreNotNumbersAreSilent) {
+    // 44.1 kHz stereo, so that no resampling spreads a sample over its neighbours.
+    test::Bytes wav = test::wav_file({.tag = 3, .channels = 2, .rate = 44'100, .bits = 32}, 22'050);
+    const WaveHeader header = check_sound(wav).wave;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (std::size_t sample = 0; sample < 2 * 22'050; sample += 2) {  // every left sample
+        const auto bits = std::bit_cast<std::uint32_t>(odd[sample / 2 % 3]);
+        for (int i = 0; i < 4; ++i) {
+            wav[header.data_offset + 4 * sample + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+    }
+    write_file(sound_file("short34.wav"), wav);
+    ASSERT_EQ(player->execute(command("play", "short34.wav", " wait")), 0);
+
+    const auto stereo = test::read_raw_s16((player.reset(), device_output));
+    int left = 0;
+    int right = 0;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        left = std::max(left, std::abs(int{stereo[i]}));
+        right = std::max(right, std::abs(int{stereo[i + 1]}));
+    }
+    std::printf("[ measured ] peak of the left channel (NaN and infinities) %d, right (0.25) %d\n",
+                left, right);
+    EXPECT_EQ(left, 0) << "NaN and infinite samples are silent";
+    EXPECT_NEAR(right, 8192, 10) << "the others play as they are";
 }
 
 TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
