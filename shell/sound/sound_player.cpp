@@ -19,6 +19,7 @@
 
 #include "shell/sound/alsa_messages.h"
 #include "shell/sound/stop_fade.h"
+#include "shell/sound/synth_messages.h"
 #include "sound_files/command.h"
 #include "sound_files/float_samples.h"
 #include "sound_files/sound_check.h"
@@ -114,11 +115,8 @@ Clock::duration length_of(const Mix_Chunk& chunk) {
 
 class SoundPlayer::Impl {
   public:
-    explicit Impl(SoundPlayerOptions options) : options_(std::move(options)) {
-        if (!options_.report) {
-            options_.report = write_to_stderr;
-        }
-    }
+    explicit Impl(SoundPlayerOptions options)
+        : options_(with_reporter(std::move(options))), synth_messages_(options_.report) {}
     ~Impl() {
         {
             std::lock_guard lock(mutex_);
@@ -192,6 +190,13 @@ class SoundPlayer::Impl {
 
   private:
     enum class Device { Closed, Open, Failed };
+
+    static SoundPlayerOptions with_reporter(SoundPlayerOptions options) {
+        if (!options.report) {
+            options.report = write_to_stderr;
+        }
+        return options;
+    }
 
     // Lines are told once each: a sound the game asks for on every level must not flood stderr.
     void report(const std::string& message) {
@@ -311,6 +316,7 @@ class SoundPlayer::Impl {
             return kSoundOk;
         }
         let_music_fade_end(lock);
+        synth_messages_.now_playing(path);
         if (Mix_PlayMusic(clip->music.get(), 0) != 0) {
             report("cannot play " + path + ": " + Mix_GetError());
             return kSoundMixerFailed;
@@ -400,6 +406,7 @@ class SoundPlayer::Impl {
                     report("no sound font at " + options_.sound_font + ", so the music is silent");
                     return kSoundNoMusic;
                 }
+                synth_messages_.now_playing(path);
                 decoded.music.reset(Mix_LoadMUSType_RW(to_rwops(file.bytes), MUS_MID, 1));
                 if (!decoded.music) {
                     report("cannot play the music " + path + ": " + Mix_GetError());
@@ -521,6 +528,7 @@ class SoundPlayer::Impl {
     }
 
     SoundPlayerOptions options_;
+    SynthMessages synth_messages_;
     std::mutex mutex_;
     // Told whenever a channel's or the music's generation moves on.
     std::condition_variable moved_on_;

@@ -158,6 +158,35 @@ Bytes midi_without_status() {
     return midi;
 }
 
+// `count` note-ons on every key in turn, all at the first tick, in running status: three bytes
+// each, so that three million fit in a file the player reads.
+Bytes notes_at_once(std::uint32_t count) {
+    Bytes track = {0x00, 0x90, 0x00, 0x40};
+    for (std::uint32_t i = 1; i < count; ++i) {
+        track.insert(track.end(), {0x00, static_cast<std::uint8_t>(i % 128), 0x40});
+    }
+    return midi_file(0, 96, {track});
+}
+
+// `count` general MIDI resets at the first tick: each stops every voice.
+Bytes resets_at_once(std::uint32_t count) {
+    Bytes track;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        track.insert(track.end(), {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    }
+    return midi_file(0, 96, {track});
+}
+
+// A tempo of 0 makes every tick last no time: its notes, a tick apart, all fall due at once.
+Bytes tempo_zero(std::uint32_t notes) {
+    Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00};
+    for (std::uint32_t i = 0; i < notes; ++i) {
+        const auto key = static_cast<std::uint8_t>(36 + i % 48);
+        track.insert(track.end(), {0x01, 0x90, key, 0x50, 0x01, 0x80, key, 0x00});
+    }
+    return midi_file(0, 96, {track});
+}
+
 // 8 MiB in the mixer's format (44.1 kHz, 4 bytes a frame) is 2,097,152 frames; at 8 kHz that
 // is 380,435 frames of the file, rounded down.
 constexpr std::uint32_t kFramesAtTheCap = 380'435;
@@ -216,6 +245,12 @@ std::vector<SoundCase> refused_sounds() {
         {"1001_chunks", chunks_before_data(999)},
         {"no_sample_frame", wav_file({}, 0)},
         {"midi_without_status", midi_without_status()},
+        // Each of these held SDL's audio lock, and so the game, for seconds to minutes while
+        // FluidSynth rendered the first buffer, and flooded standard error with its warnings.
+        {"midi_3_million_notes_at_once", notes_at_once(3'100'000)},
+        {"midi_129_notes_at_once", notes_at_once(129)},
+        {"midi_20000_resets_at_once", resets_at_once(20'000)},
+        {"midi_tempo_0", tempo_zero(2'000)},
     };
 }
 

@@ -2,10 +2,12 @@
 // SDL_DISKAUDIOFILE as raw 16-bit stereo samples at 44.1 kHz.
 #include "shell/sound/sound_player.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <bit>
@@ -243,6 +245,114 @@ TEST_F(SoundPlayerTest, FloatSamplesThatAreNotNumbersAreSilent) {
                 left, right);
     EXPECT_EQ(left, 0) << "NaN and infinite samples are silent";
     EXPECT_NEAR(right, 8192, 10) << "the others play as they are";
+}
+
+// Standard error, whoever writes to it, into a file while it lives.
+class CapturedStderr {
+  public:
+    explicit CapturedStderr(const fs::path& file) : file_(file), saved_(::dup(2)) {
+        std::fflush(stderr);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStderr() { restore(); }
+    // The lines written, but SDL's notices that its disk driver is in use.
+    std::vector<std::string> lines() {
+        restore();
+        std::ifstream in(file_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("CRITICAL: ", 0) != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+  private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    fs::path file_;
+    int saved_;
+};
+
+// 300 notes on instruments the sound font lacks: FluidSynth warns once a note, on standard
+// error unless it is told otherwise.
+TEST_F(SoundPlayerTest, TheSynthesiserWritesAFewLinesAFileAtMost) {
+    test::Bytes track;
+    for (int i = 0; i < 300; ++i) {
+        const auto channel = static_cast<std::uint8_t>(i % 16 == 9 ? 3 : i % 16);
+        track.insert(track.end(),
+                     {static_cast<std::uint8_t>(i == 0 ? 0 : 1),
+                      static_cast<std::uint8_t>(0xB0 | channel), 0, 100, 0,
+                      static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(i % 128),
+                      0, static_cast<std::uint8_t>(0x90 | channel), 60, 80});
+    }
+    for (std::uint8_t channel = 0; channel < 16; ++channel) {
+        track.insert(track.end(), {0x01, static_cast<std::uint8_t>(0xB0 | channel), 120, 0});
+    }
+    write_file(sound_file("Excelsor.mid"), test::midi_file(0, 960, {track}));
+    player.reset();
+    CapturedStderr captured(output_dir.path() / "stderr.txt");
+    player = std::make_unique<SoundPlayer>();  // which reports on standard error
+    open_device();
+    for (int round = 0; round < 2; ++round) {  // played again, it says no more
+        ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+        std::this_thread::sleep_for(600ms);
+        ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    }
+    player.reset();
+    const auto lines = captured.lines();
+    for (const std::string& line : lines) {
+        std::printf("[ stderr   ] %s\n", line.c_str());
+    }
+    EXPECT_GE(lines.size(), 1u) << "the synthesiser's warnings are told";
+    EXPECT_LE(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("gobixone/Excelsor.mid: FluidSynth"), std::string::npos) << line;
+    }
+}
+
+// A tune at every bound at once: 128 notes within one buffer eight times a second, 256 notes
+// sounding, sixteen resets together. No call waits for the synthesiser for long (a file of
+// three million notes at one tick held every call for 30 s).
+TEST_F(SoundPlayerTest, ATuneAtEveryBoundHoldsNoCallUp) {
+    test::Bytes track = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    for (int i = 1; i < 16; ++i) {
+        track.insert(track.end(), {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    }
+    // Two sets of 128 notes, A and B, 62.5 ms apart: A on, B on, A off, B off, four times.
+    for (int burst = 0; burst < 16; ++burst) {
+        const bool on = burst % 4 < 2;
+        const int set = burst % 2;
+        for (int i = 0; i < 128; ++i) {
+            const auto key = static_cast<std::uint8_t>(20 + set * 4 + i / 16 * 8);
+            const auto status = static_cast<std::uint8_t>((on ? 0x90 : 0x80) | (i % 16));
+            track.insert(track.end(), {static_cast<std::uint8_t>(i > 0       ? 0
+                                                                 : burst > 0 ? 12
+                                                                             : 48),
+                                       status, key, static_cast<std::uint8_t>(on ? 90 : 0)});
+        }
+    }
+    const test::Bytes file = test::midi_file(0, 96, {track});
+    ASSERT_EQ(check_sound(file).problem, "");
+    write_file(sound_file("Excelsor.mid"), file);
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    double worst = 0;
+    const auto end = Clock::now() + 1500ms;
+    while (Clock::now() < end) {
+        worst = std::max(worst, milliseconds_taken([&] { playing("Excelsor.mid"); }));
+        std::this_thread::sleep_for(1ms);
+    }
+    measured("longest call while a tune at every bound plays", worst);
+    EXPECT_LT(worst, 500.0);
 }
 
 TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
