@@ -59,6 +59,21 @@ TEST(SoundCheck, NamesTheCause) {
     EXPECT_EQ(problem(Bytes(100, 'x')), "is neither a WAV nor a MIDI file");
 }
 
+// A file the size of the largest sound is read; one byte more is refused unread.
+TEST(SoundFile, FilesUpToTheSizeLimitAreRead) {
+    test::TempDir dir("gobix-size-");
+    const auto at_limit = dir.path() / "at_limit.wav";
+    const auto above = dir.path() / "above.wav";
+    test::write_file(at_limit, Bytes(kMaxSoundFileBytes, 'x'));
+    test::write_file(above, Bytes(kMaxSoundFileBytes + 1, 'x'));
+    const FileRead read = read_sound_file(at_limit.string());
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.bytes.size(), kMaxSoundFileBytes);
+    const FileRead refused = read_sound_file(above.string());
+    EXPECT_EQ(refused.error, above.string() + " is too large for a sound");
+    EXPECT_TRUE(refused.bytes.empty());
+}
+
 TEST(FloatSamples, NotANumberIsSilenceAndTheRestIsClamped) {
     const float in[] = {0.5f,
                         std::numeric_limits<float>::quiet_NaN(),

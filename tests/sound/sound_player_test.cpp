@@ -378,6 +378,81 @@ TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
     EXPECT_LT(last, before / 4) << "the music ends on a fade";
 }
 
+// The first sample from which the rest of `heard` is silent.
+std::size_t end_of_sound(const std::vector<std::int16_t>& heard) {
+    std::size_t end = heard.size();
+    while (end > 0 && heard[end - 1] == 0) {
+        --end;
+    }
+    return end;
+}
+
+// Closing the game window stops everything: the music and the WAVs, each on its fade.
+TEST_F(SoundPlayerTest, StopAllEndsTheMusicAndEverySoundOnAFade) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("Halleluj.wav"), test::constant_wav(3.0, 10'000));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    ASSERT_EQ(player->execute(command("play", "Halleluj.wav")), 0);
+    std::this_thread::sleep_for(700ms);
+    player->stop_all();
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    EXPECT_FALSE(playing("Halleluj.wav"));
+    std::this_thread::sleep_for(300ms);
+
+    const auto heard = heard_after_closing();
+    const std::size_t end = end_of_sound(heard);
+    constexpr std::size_t kFade = 220;  // 5 ms
+    ASSERT_GT(end, kFade + 441);
+    const int before = peak_between(heard, end - kFade - 441, end - kFade);
+    const int last = peak_between(heard, end - 22, end);  // the fade's last half millisecond
+    std::printf("[ measured ] before the fade %d, in its last 0.5 ms %d, silent %.0f ms early\n",
+                before, last, 1000.0 * double(heard.size() - end) / kFramesPerSecond);
+    EXPECT_GT(before, 5000) << "both were playing";
+    EXPECT_LT(last, before / 4) << "they end on a fade";
+    EXPECT_GT(heard.size() - end, 4410u) << "and everything fell silent then";
+}
+
+// The music's fade is made in the finished mix: a WAV playing on is not faded with it.
+TEST_F(SoundPlayerTest, TheMusicsFadeLeavesAWavPlayingOn) {
+    constexpr std::int16_t kLevel = 20'000;
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("bloop.wav"), test::constant_wav(1.5, kLevel, 44'100));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(player->execute(command("play", "bloop.wav")), 0);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(1300ms);
+
+    const auto heard = heard_after_closing();
+    const std::size_t end = end_of_sound(heard);  // the WAV's end
+    const std::size_t start = end - 1.5 * kFramesPerSecond;
+    int lowest = kLevel;
+    for (std::size_t i = start + 441; i + 441 < end; ++i) {
+        lowest = std::min(lowest, int{heard[i]});
+    }
+    std::printf("[ measured ] lowest sample of the WAV while the music faded: %d of %d\n", lowest,
+                kLevel);
+    EXPECT_GT(lowest, kLevel / 2);
+}
+
+// A music started just after another was stopped plays: the old one's fade does not end it.
+TEST_F(SoundPlayerTest, AMusicStartedRightAfterAStopPlays) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("march.mid"), arpeggio_midi(40, 1));
+    ASSERT_EQ(player->execute(command("play", "march.mid")), 0);  // loaded before it counts
+    ASSERT_EQ(player->execute(command("stop", "march.mid")), 0);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+        ASSERT_EQ(player->execute(command("play", "march.mid")), 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(playing("march.mid")) << "attempt " << attempt;
+        ASSERT_EQ(player->execute(command("stop", "march.mid")), 0);
+    }
+}
+
 TEST_F(SoundPlayerTest, StopOfASoundNotPlayingSucceeds) {
     write_file(sound_file("silly.wav"), sine_wav(0.05));
     EXPECT_EQ(player->execute(command("stop", "silly.wav")), 0) << "never played";
@@ -507,6 +582,12 @@ TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
     EXPECT_GE(ms, 99.9);
     EXPECT_LT(ms, 1000.0);
     EXPECT_TRUE(reported.empty()) << reported.front();
+    // And it rests again once that sound is over, a second after it.
+    const auto deadline = Clock::now() + 5s;
+    while (audio_thread_runs() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(audio_thread_runs()) << "the device opened again never rests";
     EXPECT_GT(peak_after_closing(), 1000) << "the sound was heard";
 }
 
