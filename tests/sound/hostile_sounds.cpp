@@ -207,6 +207,25 @@ Bytes endless_midi() {
     return midi;
 }
 
+Bytes tune_at_every_bound() {
+    Bytes track;
+    for (int i = 0; i < 16; ++i) {
+        track.insert(track.end(), {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    }
+    // Two sets of 128 notes, A and B, 62.5 ms apart: A on, B on, A off, B off, four times.
+    for (int burst = 0; burst < 16; ++burst) {
+        const bool on = burst % 4 < 2;
+        const int set = burst % 2;
+        for (int i = 0; i < 128; ++i) {
+            const auto key = static_cast<std::uint8_t>(20 + set * 4 + i / 16 * 8);
+            const auto status = static_cast<std::uint8_t>((on ? 0x90 : 0x80) | (i % 16));
+            const std::uint8_t delta = i > 0 ? 0 : burst > 0 ? 12 : 48;
+            track.insert(track.end(), {delta, status, key, static_cast<std::uint8_t>(on ? 90 : 0)});
+        }
+    }
+    return midi_file(0, 96, {track});
+}
+
 std::vector<SoundCase> refused_sounds() {
     return {
         // 1 Hz overflows the converter's buffer size: a heap overrun, then a crash.
@@ -280,6 +299,10 @@ std::vector<SoundCase> accepted_edges() {
         // 24,048 frames are 501 ms at 48 kHz, but 22,094 frames (500.99 ms) once converted.
         {"rate_48000_hz_501_ms", wav_file({.rate = 48'000}, 24'048), 500},
     };
+}
+
+std::vector<SoundCase> busy_tunes() {
+    return {{"midi_at_every_bound", tune_at_every_bound(), 1'187}};
 }
 
 std::vector<SoundCase> overlong_sounds() {

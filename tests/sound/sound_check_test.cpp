@@ -37,6 +37,14 @@ TEST(SoundCheck, AcceptsTheFormatEdgesWithTheLengthTheyPlay) {
     }
 }
 
+TEST(SoundCheck, AcceptsTheBusiestTunesWithTheLengthTheyPlay) {
+    for (const test::SoundCase& sound : test::busy_tunes()) {
+        const SoundCheck check = check_sound(sound.bytes);
+        EXPECT_EQ(check.problem, "") << sound.name;
+        EXPECT_EQ(check.milliseconds, sound.milliseconds) << sound.name;
+    }
+}
+
 TEST(SoundCheck, AWaitLastsTheSoundsLengthAndNeverMoreThanAMinute) {
     for (const test::SoundCase& sound : test::overlong_sounds()) {
         const SoundCheck check = check_sound(sound.bytes);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sound_files/sound_check.h"
+#include "tests/sound/hostile_sounds.h"
 #include "tests/sound/test_audio.h"
 
 namespace gobix {
@@ -320,28 +321,10 @@ TEST_F(SoundPlayerTest, TheSynthesiserWritesAFewLinesAFileAtMost) {
     }
 }
 
-// A tune at every bound at once: 128 notes within one buffer eight times a second, 256 notes
-// sounding, sixteen resets together. No call waits for the synthesiser for long (a file of
-// three million notes at one tick held every call for 30 s).
+// No call waits for the synthesiser for long while a tune at every bound plays (a file of three
+// million notes at one tick held every call for 30 s).
 TEST_F(SoundPlayerTest, ATuneAtEveryBoundHoldsNoCallUp) {
-    test::Bytes track = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-    for (int i = 1; i < 16; ++i) {
-        track.insert(track.end(), {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
-    }
-    // Two sets of 128 notes, A and B, 62.5 ms apart: A on, B on, A off, B off, four times.
-    for (int burst = 0; burst < 16; ++burst) {
-        const bool on = burst % 4 < 2;
-        const int set = burst % 2;
-        for (int i = 0; i < 128; ++i) {
-            const auto key = static_cast<std::uint8_t>(20 + set * 4 + i / 16 * 8);
-            const auto status = static_cast<std::uint8_t>((on ? 0x90 : 0x80) | (i % 16));
-            track.insert(track.end(), {static_cast<std::uint8_t>(i > 0       ? 0
-                                                                 : burst > 0 ? 12
-                                                                             : 48),
-                                       status, key, static_cast<std::uint8_t>(on ? 90 : 0)});
-        }
-    }
-    const test::Bytes file = test::midi_file(0, 96, {track});
+    const test::Bytes file = test::tune_at_every_bound();
     ASSERT_EQ(check_sound(file).problem, "");
     write_file(sound_file("Excelsor.mid"), file);
     ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
