@@ -267,7 +267,7 @@ MidiSummary summarise(Reading& reading, std::uint64_t end, std::uint64_t quarter
     TickClock clock(reading.tempos, quarter);
     std::vector<std::uint64_t> times;
     std::vector<std::uint64_t> sysex_times;
-    std::bitset<16 * 128> sounding;
+    std::bitset<std::size_t{16} * 128> sounding;
     std::size_t most_notes = 0;
     for (const Event& event : reading.events) {
         const std::uint64_t time = clock.microseconds_at(event.tick);

@@ -226,7 +226,7 @@ TEST_F(SoundPlayerTest, FloatSamplesThatAreNotNumbersAreSilent) {
     const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
-    for (std::size_t sample = 0; sample < 2 * 22'050; sample += 2) {  // every left sample
+    for (std::size_t sample = 0; sample < std::size_t{2} * 22'050; sample += 2) {  // every left
         const auto bits = std::bit_cast<std::uint32_t>(odd[sample / 2 % 3]);
         for (int i = 0; i < 4; ++i) {
             wav[header.data_offset + 4 * sample + i] = static_cast<std::uint8_t>(bits >> (8 * i));
