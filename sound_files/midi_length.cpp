@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sound_files/sound_file.h"
+
 namespace gobix {
 namespace {
 
@@ -303,6 +305,9 @@ bool is_text_name(std::span<const std::uint8_t> file, std::size_t at) {
 }  // namespace
 
 MidiWalk walk_midi(std::span<const std::uint8_t> file) {
+    if (!is_complete_midi(file)) {
+        return {{}, "it is not a complete MIDI file"};
+    }
     const std::uint32_t header_length = be32(file, 4);
     const std::uint16_t tracks = be16(file, 10);
     const std::uint16_t division = be16(file, 12);

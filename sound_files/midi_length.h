@@ -50,8 +50,8 @@ struct MidiWalk {
 
 // Reads every event of every track, through every tempo change of every track (the synthesiser
 // applies them all). Times saturate far beyond any real tune instead of overflowing. A file
-// with more than kMostMidiEvents events is refused there, without reading on. Call it only on a
-// file that passes is_complete_midi().
+// with more than kMostMidiEvents events is refused there, without reading on. Any bytes may be
+// given: a file that fails is_complete_midi() is refused first.
 MidiWalk walk_midi(std::span<const std::uint8_t> file);
 
 // What of the bounds above the file oversteps; empty when it keeps to all of them.
