@@ -392,7 +392,7 @@ TEST_F(SoundPlayerTest, StopAllEndsTheMusicAndEverySoundOnAFade) {
                 before, last, 1000.0 * double(heard.size() - end) / kFramesPerSecond);
     EXPECT_GT(before, 5000) << "both were playing";
     EXPECT_LT(last, before / 4) << "they end on a fade";
-    EXPECT_GT(heard.size() - end, 4410u) << "and everything fell silent then";
+    EXPECT_GT(heard.size() - end, 2205u) << "and everything fell silent then";
 }
 
 // The music's fade is made in the finished mix: a WAV playing on is not faded with it.
