@@ -43,6 +43,7 @@ struct TempoChange {
 struct Reading {
     std::vector<Event> events;
     std::vector<TempoChange> tempos;
+    std::uint64_t data_bytes = 0;  // carried by meta and system-exclusive messages
     std::string problem;
 };
 
@@ -121,7 +122,8 @@ class TrackReader {
                 }
             } else if (status == 0xF0) {
                 running = 0;
-                if (!bytes() || !add({tick, Kind::SysEx, 0, 0})) {
+                const auto data = bytes();
+                if (!data || !add({tick, Kind::SysEx, 0, 0})) {
                     return std::nullopt;
                 }
             } else if (status >= 0xF0) {
@@ -192,6 +194,7 @@ class TrackReader {
         }
         const auto data = track_.subspan(at_, *length);
         at_ += *length;
+        reading_.data_bytes += *length;
         return data;
     }
 
@@ -258,6 +261,7 @@ MidiSummary summarise(Reading& reading, std::uint64_t end, std::uint64_t quarter
     std::stable_sort(reading.tempos.begin(), reading.tempos.end(), by_tick);
     MidiSummary summary;
     summary.events = static_cast<std::uint32_t>(reading.events.size());
+    summary.data_bytes = static_cast<std::uint32_t>(reading.data_bytes);
     if (!reading.tempos.empty()) {
         summary.shortest_quarter_note = std::numeric_limits<std::uint32_t>::max();
         for (const TempoChange& change : reading.tempos) {
@@ -349,6 +353,9 @@ std::string midi_bounds_problem(const MidiSummary& s) {
     const auto beyond = [](std::uint32_t value, std::uint32_t bound, const char* what) {
         return std::to_string(value) + " " + what + ", more than " + std::to_string(bound);
     };
+    if (s.data_bytes > kMostDataBytes) {
+        return beyond(s.data_bytes, kMostDataBytes, "bytes of meta and system-exclusive data");
+    }
     if (s.most_events_at_once > kMostEventsAtOnce) {
         return beyond(s.most_events_at_once, kMostEventsAtOnce, "events within 10 ms");
     }

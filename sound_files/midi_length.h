@@ -18,6 +18,9 @@ namespace gobix {
 
 // Events of every track, end-of-track aside.
 inline constexpr std::uint32_t kMostMidiEvents = 100'000;
+// The bytes that meta and system-exclusive messages carry, all together: FluidSynth copies them
+// as it reads the file, on the windows' thread. Texts, names and resets take a few hundred.
+inline constexpr std::uint32_t kMostDataBytes = 64 * 1024;
 // Events falling due together: within any 10 ms, about one audio buffer.
 inline constexpr std::int64_t kAtOnceMicroseconds = 10'000;
 inline constexpr std::uint32_t kMostEventsAtOnce = 128;
@@ -34,6 +37,7 @@ inline constexpr std::uint32_t kDefaultTempo = 500'000;  // microseconds a quart
 struct MidiSummary {
     std::int64_t milliseconds = 0;  // when the last track ends
     std::uint32_t events = 0;
+    std::uint32_t data_bytes = 0;
     std::uint32_t most_events_at_once = 0;
     std::uint32_t most_sysex_at_once = 0;
     std::uint32_t most_events_in_a_second = 0;

@@ -237,6 +237,17 @@ Bytes tempo(std::uint32_t quarter) {
             static_cast<std::uint8_t>(quarter)};
 }
 
+Bytes text(std::uint32_t length) {
+    Bytes event = {0x00,
+                   0xFF,
+                   0x01,
+                   static_cast<std::uint8_t>(0x80 | (length >> 14)),
+                   static_cast<std::uint8_t>(0x80 | ((length >> 7) & 0x7F)),
+                   static_cast<std::uint8_t>(length & 0x7F)};
+    event.insert(event.end(), length, 'a');
+    return event;
+}
+
 Bytes then(Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -272,6 +283,10 @@ TEST(MidiWalk, KeepsWhatAFileAsksOfTheSynthesiserWithinBounds) {
         {"a tempo of 0", then(tempo(0), events_at(10, 1, note_on)),
          "a tempo of 0 microseconds a quarter note, faster than 20000"},
         // One event a tick: 192 a second. The tempo changes count as events too.
+        // A text of 65,531 bytes and a reset of five.
+        {"64 KiB of data", then(text(65'531), events_at(1, 1, reset)), ""},
+        {"64 KiB and a byte", then(text(65'532), events_at(1, 1, reset)),
+         "65537 bytes of meta and system-exclusive data, more than 65536"},
         {"100000 events", events_at(100'000, 1, volume), ""},
         {"100001 events", events_at(100'001, 1, volume), "it holds more than 100000 events"},
     };
