@@ -13,14 +13,22 @@ SoundCheck check_sound(std::span<const std::uint8_t> bytes) {
             if (!wave.problem.empty()) {
                 return {format, 0, "is not a playable WAV file: " + wave.problem};
             }
-            return {format, wave.header.milliseconds(), {}};
+            return {format, wave.header.milliseconds(), {}, wave.header};
         }
         case SoundFormat::Midi: {
-            const auto length = is_complete_midi(bytes) ? midi_milliseconds(bytes) : std::nullopt;
-            if (!length) {
+            if (!is_complete_midi(bytes)) {
                 return {format, 0, "is not a complete MIDI file"};
             }
-            return {format, *length, {}};
+            const MidiWalk walk = walk_midi(bytes);
+            if (!walk.problem.empty()) {
+                return {format, 0, "is not a playable MIDI file: " + walk.problem};
+            }
+            if (const std::string problem = midi_bounds_problem(walk.summary); !problem.empty()) {
+                return {
+                    format, 0,
+                    "is not a playable MIDI file: it asks too much of the synthesiser: " + problem};
+            }
+            return {format, walk.summary.milliseconds, {}};
         }
         case SoundFormat::Unknown:
             break;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sound_files/sound_file.h"
+#include "sound_files/wave_header.h"
 
 namespace gobix {
 
@@ -19,6 +20,7 @@ struct SoundCheck {
     SoundFormat format = SoundFormat::Unknown;
     std::int64_t milliseconds = 0;  // how long it plays
     std::string problem;            // empty when it may be played, else what follows its path
+    WaveHeader wave{};              // a WAV file's samples, when it may be played
 
     // How long a "wait" command for this sound holds the game.
     std::int64_t waited_milliseconds() const {

@@ -78,10 +78,8 @@ std::string format_problem(const Format& f) {
 }
 
 // The larger of the samples as decoded and as converted to the mixer's format.
-std::uint64_t decoded_bytes(const Format& f, std::uint64_t frames) {
-    const std::uint64_t native = frames * f.block_align;
-    const std::uint64_t mixer_frames = (frames * kMixerRate + f.sample_rate - 1) / f.sample_rate;
-    return std::max(native, mixer_frames * kMixerFrameBytes);
+std::uint64_t decoded_bytes(const WaveHeader& h, std::uint32_t block_align) {
+    return std::max(h.frames * block_align, h.mixer_frames() * kMixerFrameBytes);
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -99,7 +97,10 @@ WaveCheck check_wave(std::span<const std::uint8_t> file) {
         return refused("it does not start as a WAV file");
     }
     std::optional<Format> format;
+    std::optional<WaveHeader> header;
     std::uint64_t at = 12;
+    // Every chunk up to the end of the file is looked at, so that a second format or data chunk
+    // after the first data chunk is seen too.
     for (int chunks = 1; at + kChunkHeader <= file.size(); ++chunks) {
         if (chunks > kMostChunks) {
             return refused("it has more than " + std::to_string(kMostChunks) + " chunks");
@@ -108,6 +109,12 @@ WaveCheck check_wave(std::span<const std::uint8_t> file) {
         const std::uint64_t body = at + kChunkHeader;
         const std::uint64_t left = file.size() - body;
         if (is_tag(file, at, "fmt ")) {
+            if (format) {
+                return refused("it has two format chunks");
+            }
+            if (header) {
+                return refused("its data comes before its format chunk");
+            }
             if (length < kPlainFormatLength || length > left) {
                 return refused("its format chunk is too short");
             }
@@ -118,27 +125,43 @@ WaveCheck check_wave(std::span<const std::uint8_t> file) {
                 return refused(std::move(problem));
             }
         } else if (is_tag(file, at, "data")) {
+            if (header) {
+                return refused("it has two data chunks");
+            }
             if (!format) {
                 return refused("its data comes before its format chunk");
             }
             if (length > left) {
                 return refused("its data is cut short");
             }
+            if (length % format->block_align != 0) {
+                return refused("its data ends inside a sample frame");
+            }
             const std::uint64_t frames = length / format->block_align;
             if (frames == 0) {
                 return refused("it holds no sound");
             }
-            if (const auto bytes = decoded_bytes(*format, frames); bytes > kMaxDecodedBytes) {
+            const auto encoding =
+                format->tag == kTagFloat ? WaveEncoding::Float : WaveEncoding::Pcm;
+            header = WaveHeader{encoding,
+                                format->channels,
+                                format->sample_rate,
+                                format->bits,
+                                frames,
+                                static_cast<std::size_t>(body),
+                                static_cast<std::size_t>(length)};
+            if (const auto bytes = decoded_bytes(*header, format->block_align);
+                bytes > kMaxDecodedBytes) {
                 return refused("it would take " + megabytes(bytes) + " once decoded, more than " +
                                megabytes(kMaxDecodedBytes));
             }
-            const auto encoding =
-                format->tag == kTagFloat ? WaveEncoding::Float : WaveEncoding::Pcm;
-            return {{encoding, format->channels, format->sample_rate, format->bits, frames}, {}};
         }
         at = body + length + (length & 1);  // chunks are padded to an even length
     }
-    return refused(format ? "it has no data chunk" : "it has no format chunk");
+    if (!header) {
+        return refused(format ? "it has no data chunk" : "it has no format chunk");
+    }
+    return {*header, {}};
 }
 
 }  // namespace gobix

@@ -20,7 +20,9 @@
 #include "shell/sound/alsa_messages.h"
 #include "shell/sound/audible_watch.h"
 #include "shell/sound/stop_fade.h"
+#include "shell/sound/synth_messages.h"
 #include "sound_files/command.h"
+#include "sound_files/float_samples.h"
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
 #include "sound_files/wave_header.h"
@@ -138,10 +140,8 @@ Clock::duration length_of(const Mix_Chunk& chunk) {
 
 class SoundPlayer::Impl {
   public:
-    explicit Impl(SoundPlayerOptions options) : options_(std::move(options)) {
-        if (!options_.report) {
-            options_.report = write_to_stderr;
-        }
+    explicit Impl(SoundPlayerOptions options)
+        : options_(with_reporter(std::move(options))), synth_messages_(options_.report) {
         set_hints();
     }
     ~Impl() {
@@ -299,17 +299,28 @@ class SoundPlayer::Impl {
         }
     }
 
+    static SoundPlayerOptions with_reporter(SoundPlayerOptions options) {
+        if (!options.report) {
+            options.report = write_to_stderr;
+        }
+        return options;
+    }
+
     // Set once, on the thread that makes the player: SDL's list of hints takes no lock, and the
     // device may be opened on another thread while the windows' thread starts SDL's gamepads.
     static void set_hints() {
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "GOBIX");
-        // Refuse a WAV whose data is cut short instead of playing what is left of it, and read
-        // its chunks up to the end of the file whatever its RIFF header claims, as check_wave()
-        // does.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
+        // The WAV decoder reads a file as check_wave() does: it refuses one whose data is cut
+        // short instead of playing what is left of it, reads the chunks up to the end of the file
+        // whatever its RIFF header claims, believes no fact chunk, and resamples with SDL's own
+        // converter, whose length check_wave() predicts. Set over the environment's settings,
+        // which would otherwise make a sound last longer or shorter than the check says.
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_RESAMPLING_MODE, "default", SDL_HINT_OVERRIDE);
         // MIDI goes through FluidSynth only: without a sound font the music is silent rather than
         // handed to another synthesiser with its own configuration files.
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
@@ -376,6 +387,7 @@ class SoundPlayer::Impl {
             return kSoundOk;
         }
         let_music_fade_end(lock);
+        synth_messages_.now_playing(path);
         if (Mix_PlayMusic(clip->music.get(), 0) != 0) {
             report("cannot play " + path + ": " + Mix_GetError());
             return kSoundMixerFailed;
@@ -455,6 +467,7 @@ class SoundPlayer::Impl {
         decoded.length = std::chrono::milliseconds(check.milliseconds);
         switch (check.format) {
             case SoundFormat::Wave:
+                tame_float_samples(file.bytes, check.wave);
                 decoded.chunk.reset(Mix_LoadWAV_RW(to_rwops(file.bytes), 1));
                 if (!decoded.chunk) {
                     report(path + " is not a playable WAV file: " + Mix_GetError());
@@ -466,6 +479,7 @@ class SoundPlayer::Impl {
                     report("no sound font at " + options_.sound_font + ", so the music is silent");
                     return kSoundNoMusic;
                 }
+                synth_messages_.now_playing(path);
                 decoded.music.reset(Mix_LoadMUSType_RW(to_rwops(file.bytes), MUS_MID, 1));
                 if (!decoded.music) {
                     report("cannot play the music " + path + ": " + Mix_GetError());
@@ -587,6 +601,7 @@ class SoundPlayer::Impl {
     }
 
     SoundPlayerOptions options_;
+    SynthMessages synth_messages_;
     std::mutex mutex_;
     // Told whenever a channel's or the music's generation moves on.
     std::condition_variable moved_on_;

@@ -8,8 +8,12 @@
 #   level_start_1hz     short34.wav is a 1 Hz WAV of 24,348 samples (status 134 at "GO !")
 #   level_start_1gb     short34.wav is a 3 KB WAV at 1 Hz (1 GB of memory, a 7 s freeze)
 #   level_start_47s     short34.wav is the largest WAV accepted, 47 s at 8 kHz: it plays
+#   level_start_two_formats  short34.wav has two format chunks over 8 MiB of data: judged 10.9 s
+#                       by the second, decoded for 1,048 s by the first (493 MB, "GO !" 1.5 s)
 #   capture_644_bytes   silly.wav is 644 bytes at 1 Hz, ten minutes long (the board froze for
 #                       good at the first capture)
+#   title_note_flood    Excelsor.mid holds 3.1 million notes at its first tick (FluidSynth held
+#                       SDL's audio lock for 30 s: "GO !" took 28.8 s, 1.1 GB on standard error)
 #   capture_endless_midi  silly.wav is a 44-byte MIDI file of one note lasting 142 million years:
 #                       the capture holds the game for the longest wait, 60 s, then Escape works
 # Usage: hostile_sounds.sh BUILD_DIR CASE SANITIZED(ON/OFF)
@@ -31,9 +35,11 @@ peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$game/status"; }
 
 case $case in
   title_1hz) target=Excelsor.mid hostile=rate_1_hz_48696_frames ;;
+  title_note_flood) target=Excelsor.mid hostile=midi_3_million_notes_at_once ;;
   level_start_1hz) target=short34.wav hostile=rate_1_hz_24348_frames ;;
   level_start_1gb) target=short34.wav hostile=rate_1_hz_3000_frames ;;
   level_start_47s) target=short34.wav hostile=decoded_at_8_MiB ;;
+  level_start_two_formats) target=short34.wav hostile=two_format_chunks_8_MiB ;;
   capture_644_bytes) target=silly.wav hostile=rate_1_hz_644_bytes ;;
   capture_endless_midi) target=silly.wav hostile=endless_midi ;;
   *) fail "unknown case $case" ;;
@@ -70,6 +76,8 @@ case $case in
   capture_endless_midi)
     game_stderr | grep -q "gobixone/silly.wav plays longer than a wait may last (60 s)" ||
       fail "no line about the wait being cut off" ;;
+  title_note_flood)
+    game_stderr | grep -q "gobixone/$target is not a playable MIDI file: " || fail "no line naming $target" ;;
   *) game_stderr | grep -q "gobixone/$target is not a playable WAV file: " || fail "no line naming $target" ;;
 esac
 # AddressSanitizer's allocator keeps freed memory aside: resident memory says nothing there.

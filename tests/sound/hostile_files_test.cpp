@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/sound/sound_player.h"
+#include "sound_files/sound_check.h"
 #include "tests/sound/hostile_sounds.h"
 
 namespace gobix {
@@ -84,20 +86,32 @@ TEST_F(HostileFiles, EachRefusedFileFailsAtOnceWithOneLineNamingIt) {
     }
 }
 
+// The length is the one the player plays, to the frame: the decoder is asked, with settings in
+// the environment that would make it read the files otherwise.
 TEST_F(HostileFiles, TheDecoderAgreesWithTheChecksOnEveryAcceptedEdge) {
+    const std::pair<const char*, const char*> misleading[] = {
+        {"SDL_WAVE_FACT_CHUNK", "truncate"},
+        {"SDL_WAVE_TRUNCATION", "dropframe"},
+        {"SDL_WAVE_RIFF_CHUNK_SIZE", "force"},
+        {"SDL_AUDIO_RESAMPLING_MODE", "best"}};
+    for (const auto& [name, value] : misleading) {
+        ::setenv(name, value, 1);
+    }
+    open_player(60s);
     for (const test::SoundCase& sound : test::accepted_edges()) {
         const fs::path file = put(sound);
+        const SoundCheck check = check_sound(sound.bytes);
         // What the mixer holds once the player's decoder has converted the file. A beep keeps
         // the mixer open: the player lets the device go after a second with nothing to play.
         player->beep();
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         ASSERT_NE(chunk, nullptr) << sound.name << ": " << Mix_GetError();
         const Uint32 frames = chunk->alen / 4;  // 16-bit stereo
-        const double ms = 1000.0 * frames / 44100.0;
         Mix_FreeChunk(chunk);
-        std::printf("[ decoded  ] %s: %.1f ms, %ld expected\n", sound.name.c_str(), ms,
+        std::printf("[ decoded  ] %s: %u frames, %ld ms expected\n", sound.name.c_str(), frames,
                     static_cast<long>(sound.milliseconds));
-        EXPECT_NEAR(ms, static_cast<double>(sound.milliseconds), 1.5) << sound.name;
+        EXPECT_EQ(frames, check.wave.mixer_frames()) << sound.name;
+        EXPECT_EQ(std::int64_t{frames} * 1000 / 44100, sound.milliseconds) << sound.name;
         if (sound.milliseconds <= 1000) {
             int result = -1;
             const double waited = milliseconds_taken(
@@ -106,6 +120,9 @@ TEST_F(HostileFiles, TheDecoderAgreesWithTheChecksOnEveryAcceptedEdge) {
             EXPECT_GE(waited, static_cast<double>(sound.milliseconds) - 30) << sound.name;
             EXPECT_LT(waited, static_cast<double>(sound.milliseconds) + 1000) << sound.name;
         }
+    }
+    for (const auto& [name, value] : misleading) {
+        ::unsetenv(name);
     }
     EXPECT_TRUE(reported.empty()) << reported.front();
 }

@@ -27,6 +27,13 @@ std::vector<SoundCase> accepted_edges();
 // Files the player accepts that claim to play far longer than a wait may last.
 std::vector<SoundCase> overlong_sounds();
 
+// Tunes the player accepts that ask the most of the synthesiser.
+std::vector<SoundCase> busy_tunes();
+
+// A second of MIDI at every bound the player sets at once: sixteen resets together, then 128
+// notes within one audio buffer sixteen times, 256 of them sounding at a time.
+Bytes tune_at_every_bound();
+
 // The 44-byte MIDI file whose one note lasts 0x0FFFFFFF ticks of 16.8 s each.
 Bytes endless_midi();
 

@@ -2,22 +2,28 @@
 // SDL_DISKAUDIOFILE as raw 16-bit stereo samples at 44.1 kHz.
 #include "shell/sound/sound_player.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sound_files/sound_check.h"
+#include "tests/sound/hostile_sounds.h"
 #include "tests/sound/test_audio.h"
 
 namespace gobix {
@@ -211,6 +217,127 @@ TEST_F(SoundPlayerTest, StopEndsTheSoundOnAShortFade) {
     EXPECT_EQ(peak_between(heard, silent, heard.size()), 0) << "and silent after it";
 }
 
+// Float samples that are not numbers would come out at full scale, a loud square wave; the
+// player makes them silent and clamps the others to full scale.
+TEST_F(SoundPlayerTest, FloatSamplesThatAreNotNumbersAreSilent) {
+    // 44.1 kHz stereo, so that no resampling spreads a sample over its neighbours.
+    test::Bytes wav = test::wav_file({.tag = 3, .channels = 2, .rate = 44'100, .bits = 32}, 22'050);
+    const WaveHeader header = check_sound(wav).wave;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (std::size_t sample = 0; sample < std::size_t{2} * 22'050; sample += 2) {  // every left
+        const auto bits = std::bit_cast<std::uint32_t>(odd[sample / 2 % 3]);
+        for (int i = 0; i < 4; ++i) {
+            wav[header.data_offset + 4 * sample + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+    }
+    write_file(sound_file("short34.wav"), wav);
+    ASSERT_EQ(player->execute(command("play", "short34.wav", " wait")), 0);
+
+    const auto stereo = test::read_raw_s16((player.reset(), device_output));
+    int left = 0;
+    int right = 0;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        left = std::max(left, std::abs(int{stereo[i]}));
+        right = std::max(right, std::abs(int{stereo[i + 1]}));
+    }
+    std::printf("[ measured ] peak of the left channel (NaN and infinities) %d, right (0.25) %d\n",
+                left, right);
+    EXPECT_EQ(left, 0) << "NaN and infinite samples are silent";
+    EXPECT_NEAR(right, 8192, 10) << "the others play as they are";
+}
+
+// Standard error, whoever writes to it, into a file while it lives.
+class CapturedStderr {
+  public:
+    explicit CapturedStderr(const fs::path& file) : file_(file), saved_(::dup(2)) {
+        std::fflush(stderr);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStderr() { restore(); }
+    // The lines written, but SDL's notices that its disk driver is in use.
+    std::vector<std::string> lines() {
+        restore();
+        std::ifstream in(file_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("CRITICAL: ", 0) != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+  private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    fs::path file_;
+    int saved_;
+};
+
+// 300 notes on instruments the sound font lacks: FluidSynth warns once a note, on standard
+// error unless it is told otherwise.
+TEST_F(SoundPlayerTest, TheSynthesiserWritesAFewLinesAFileAtMost) {
+    test::Bytes track;
+    for (int i = 0; i < 300; ++i) {
+        const auto channel = static_cast<std::uint8_t>(i % 16 == 9 ? 3 : i % 16);
+        track.insert(track.end(),
+                     {static_cast<std::uint8_t>(i == 0 ? 0 : 1),
+                      static_cast<std::uint8_t>(0xB0 | channel), 0, 100, 0,
+                      static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(i % 128),
+                      0, static_cast<std::uint8_t>(0x90 | channel), 60, 80});
+    }
+    for (std::uint8_t channel = 0; channel < 16; ++channel) {
+        track.insert(track.end(), {0x01, static_cast<std::uint8_t>(0xB0 | channel), 120, 0});
+    }
+    write_file(sound_file("Excelsor.mid"), test::midi_file(0, 960, {track}));
+    player.reset();
+    CapturedStderr captured(output_dir.path() / "stderr.txt");
+    player = std::make_unique<SoundPlayer>();  // which reports on standard error
+    open_device();
+    for (int round = 0; round < 2; ++round) {  // played again, it says no more
+        ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+        std::this_thread::sleep_for(600ms);
+        ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    }
+    player.reset();
+    const auto lines = captured.lines();
+    for (const std::string& line : lines) {
+        std::printf("[ stderr   ] %s\n", line.c_str());
+    }
+    EXPECT_GE(lines.size(), 1u) << "the synthesiser's warnings are told";
+    EXPECT_LE(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("gobixone/Excelsor.mid: FluidSynth"), std::string::npos) << line;
+    }
+}
+
+// No call waits for the synthesiser for long while a tune at every bound plays (a file of three
+// million notes at one tick held every call for 30 s).
+TEST_F(SoundPlayerTest, ATuneAtEveryBoundHoldsNoCallUp) {
+    const test::Bytes file = test::tune_at_every_bound();
+    ASSERT_EQ(check_sound(file).problem, "");
+    write_file(sound_file("Excelsor.mid"), file);
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    double worst = 0;
+    const auto end = Clock::now() + 1500ms;
+    while (Clock::now() < end) {
+        worst = std::max(worst, milliseconds_taken([&] { playing("Excelsor.mid"); }));
+        std::this_thread::sleep_for(1ms);
+    }
+    measured("longest call while a tune at every bound plays", worst);
+    EXPECT_LT(worst, 500.0);
+}
+
 TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
     write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
     ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
@@ -232,6 +359,81 @@ TEST_F(SoundPlayerTest, StopEndsTheMusicOnAShortFade) {
                 last);
     EXPECT_GT(before, 1000) << "the music was playing";
     EXPECT_LT(last, before / 4) << "the music ends on a fade";
+}
+
+// The first sample from which the rest of `heard` is silent.
+std::size_t end_of_sound(const std::vector<std::int16_t>& heard) {
+    std::size_t end = heard.size();
+    while (end > 0 && heard[end - 1] == 0) {
+        --end;
+    }
+    return end;
+}
+
+// Closing the game window stops everything: the music and the WAVs, each on its fade.
+TEST_F(SoundPlayerTest, StopAllEndsTheMusicAndEverySoundOnAFade) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("Halleluj.wav"), test::constant_wav(3.0, 10'000));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    ASSERT_EQ(player->execute(command("play", "Halleluj.wav")), 0);
+    std::this_thread::sleep_for(700ms);
+    player->stop_all();
+    EXPECT_FALSE(playing("Excelsor.mid"));
+    EXPECT_FALSE(playing("Halleluj.wav"));
+    std::this_thread::sleep_for(300ms);
+
+    const auto heard = heard_after_closing();
+    const std::size_t end = end_of_sound(heard);
+    constexpr std::size_t kFade = 220;  // 5 ms
+    ASSERT_GT(end, kFade + 441);
+    const int before = peak_between(heard, end - kFade - 441, end - kFade);
+    const int last = peak_between(heard, end - 22, end);  // the fade's last half millisecond
+    std::printf("[ measured ] before the fade %d, in its last 0.5 ms %d, silent %.0f ms early\n",
+                before, last, 1000.0 * double(heard.size() - end) / kFramesPerSecond);
+    EXPECT_GT(before, 5000) << "both were playing";
+    EXPECT_LT(last, before / 4) << "they end on a fade";
+    EXPECT_GT(heard.size() - end, 2205u) << "and everything fell silent then";
+}
+
+// The music's fade is made in the finished mix: a WAV playing on is not faded with it.
+TEST_F(SoundPlayerTest, TheMusicsFadeLeavesAWavPlayingOn) {
+    constexpr std::int16_t kLevel = 20'000;
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("bloop.wav"), test::constant_wav(1.5, kLevel, 44'100));
+    ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(player->execute(command("play", "bloop.wav")), 0);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+    std::this_thread::sleep_for(1300ms);
+
+    const auto heard = heard_after_closing();
+    const std::size_t end = end_of_sound(heard);  // the WAV's end
+    const std::size_t start = end - 1.5 * kFramesPerSecond;
+    int lowest = kLevel;
+    for (std::size_t i = start + 441; i + 441 < end; ++i) {
+        lowest = std::min(lowest, int{heard[i]});
+    }
+    std::printf("[ measured ] lowest sample of the WAV while the music faded: %d of %d\n", lowest,
+                kLevel);
+    EXPECT_GT(lowest, kLevel / 2);
+}
+
+// A music started just after another was stopped plays: the old one's fade does not end it.
+TEST_F(SoundPlayerTest, AMusicStartedRightAfterAStopPlays) {
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(40));
+    write_file(sound_file("march.mid"), arpeggio_midi(40, 1));
+    ASSERT_EQ(player->execute(command("play", "march.mid")), 0);  // loaded before it counts
+    ASSERT_EQ(player->execute(command("stop", "march.mid")), 0);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(player->execute(command("play", "Excelsor.mid")), 0);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(player->execute(command("stop", "Excelsor.mid")), 0);
+        ASSERT_EQ(player->execute(command("play", "march.mid")), 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(playing("march.mid")) << "attempt " << attempt;
+        ASSERT_EQ(player->execute(command("stop", "march.mid")), 0);
+    }
 }
 
 TEST_F(SoundPlayerTest, StopOfASoundNotPlayingSucceeds) {
@@ -379,6 +581,12 @@ TEST_F(SoundPlayerTest, TheDeviceRestsWhileNothingPlays) {
     EXPECT_GE(ms, 99.9);
     EXPECT_LT(ms, 1000.0);
     EXPECT_TRUE(reported.empty()) << reported.front();
+    // And it rests again once that sound is over, a second after it.
+    const auto deadline = Clock::now() + 5s;
+    while (audio_thread_runs() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(audio_thread_runs()) << "the device opened again never rests";
     EXPECT_GT(peak_after_closing(), 1000) << "the sound was heard";
 }
 

@@ -176,6 +176,22 @@ Bytes arpeggio_midi(int notes, int format) {
     return out;
 }
 
+Bytes midi_file(std::uint16_t format, std::uint16_t division, std::vector<Bytes> tracks) {
+    Bytes out;
+    put_text(out, "MThd");
+    put_be(out, 6, 4);
+    put_be(out, format, 2);
+    put_be(out, static_cast<std::uint32_t>(tracks.size()), 2);
+    put_be(out, division, 2);
+    for (Bytes& track : tracks) {
+        track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+        put_text(out, "MTrk");
+        put_be(out, static_cast<std::uint32_t>(track.size()), 4);
+        out.insert(out.end(), track.begin(), track.end());
+    }
+    return out;
+}
+
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

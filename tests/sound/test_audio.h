@@ -50,6 +50,10 @@ Bytes wav_file(const WavFormat& format, std::uint32_t frames);
 // of notes.
 Bytes arpeggio_midi(int notes = 4, int format = 0);
 
+// A standard MIDI file of the given format, division (ticks a quarter note) and tracks, each of
+// which gets its end-of-track appended.
+Bytes midi_file(std::uint16_t format, std::uint16_t division, std::vector<Bytes> tracks);
+
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
 // Every sample of a file of raw signed 16-bit samples, as the disk driver writes them.

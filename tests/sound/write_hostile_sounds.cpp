@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     std::ofstream lengths(dir / "lengths.txt");
     for (const auto& table : {gobix::test::refused_sounds(), gobix::test::accepted_edges(),
-                              gobix::test::overlong_sounds()}) {
+                              gobix::test::overlong_sounds(), gobix::test::busy_tunes()}) {
         for (const gobix::test::SoundCase& sound : table) {
             gobix::test::write_file(dir / (sound.name + ".wav"), sound.bytes);
             lengths << sound.name << ' ' << sound.milliseconds << '\n';
