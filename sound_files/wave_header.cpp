@@ -124,6 +124,10 @@ WaveCheck check_wave(std::span<const std::uint8_t> file) {
             if (length > left) {
                 return refused("its data is cut short");
             }
+            // The decoder refuses a data chunk that ends inside a sample frame.
+            if (length % format->block_align != 0) {
+                return refused("its data ends inside a sample frame");
+            }
             const std::uint64_t frames = length / format->block_align;
             if (frames == 0) {
                 return refused("it holds no sound");

@@ -50,6 +50,15 @@ Bytes chunks_before_data(int count) {
     return out;
 }
 
+// Stereo 16-bit data one byte longer than its whole frames.
+Bytes data_ending_inside_a_frame() {
+    Bytes wav = wav_file({.channels = 2}, 2205);
+    wav.push_back(0);
+    ++wav[4];   // the RIFF length
+    ++wav[40];  // the data chunk's length
+    return wav;
+}
+
 // A MIDI track whose first event has data bytes but no status to run on.
 Bytes midi_without_status() {
     Bytes midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6,    0,    0,    0,    1,    0,    96,   'M',
@@ -105,6 +114,7 @@ std::vector<SoundCase> refused_sounds() {
         {"format_chunk_14_bytes", short_format_chunk()},
         {"1001_chunks", chunks_before_data(999)},
         {"no_sample_frame", wav_file({}, 0)},
+        {"data_ending_inside_a_frame", data_ending_inside_a_frame()},
         {"midi_without_status", midi_without_status()},
     };
 }
