@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/bus_address.h"
+
 namespace gobix {
 namespace {
 
@@ -56,22 +58,6 @@ std::string address_value(std::string_view text) {
         }
     }
     return out;
-}
-
-// The entries of an address list (separated by ';') whose transport runs no program.
-std::string without_launchers(std::string_view addresses) {
-    std::string kept;
-    while (!addresses.empty()) {
-        const std::size_t end = addresses.find(';');
-        const std::string_view entry = addresses.substr(0, end);
-        const std::string_view transport = entry.substr(0, entry.find(':'));
-        if (!entry.empty() && transport != "autolaunch" && transport != "unixexec") {
-            kept += kept.empty() ? "" : ";";
-            kept += entry;
-        }
-        addresses = end == std::string_view::npos ? std::string_view() : addresses.substr(end + 1);
-    }
-    return kept;
 }
 
 void keep_only_safe_entries(const char* name) {
