@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` plays, `make test` builds and passes the tests.
 BUILD := build
 
-.PHONY: all deps build run test test-sanitize bench check format clean package
+.PHONY: all deps build run test test-sanitize fuzz bench check format clean package
 
 all: build
 
@@ -27,6 +27,14 @@ test-sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $$(nproc)
 	ctest --preset sanitize
+
+# Every parser of outside input fuzzed with libFuzzer (clang, AddressSanitizer, UBSan) for
+# FUZZ_SECONDS each, side by side; fails on a crash, leak, hang or broken property (fuzz/run).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $$(nproc)
+	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	bench/run-all $(BUILD)

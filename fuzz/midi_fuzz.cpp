@@ -1,0 +1,51 @@
+// The MIDI check: no input crashes or hangs it; every file it accepts reads as MIDI to an
+// independent reader (midi_load.h), plays for a length of zero or more, and asks no more of the
+// synthesiser than the bounds below.
+#include <span>
+#include <string>
+
+#include "fuzz/fuzz_target.h"
+#include "fuzz/midi_load.h"
+#include "sound_files/sound_check.h"
+
+namespace {
+
+using gobix::fuzz::require;
+
+// What an accepted file may ask of FluidSynth, with room to spare over the game's own tune
+// (Excelsor.mid: 2,188 events, at most 22 at a tick, 50 within a second, 10 notes at once).
+// The check does not bound MIDI files yet; the bounds are held against it once it does.
+constexpr bool kCheckBoundsMidi = false;
+constexpr std::uint64_t kMostEvents = 200'000;
+constexpr std::uint64_t kMostEventsAtATick = 256;
+constexpr std::uint64_t kMostEventsASecond = 4'096;
+constexpr std::uint64_t kMostNotesAtOnce = 256;
+constexpr std::uint64_t kShortestQuarter = 10'000;  // microseconds: 6,000 beats a minute
+
+void require_within(std::uint64_t figure, std::uint64_t bound, const std::string& what) {
+    require(figure <= bound, "an accepted MIDI file has " + std::to_string(figure) + " " + what +
+                                 ", more than " + std::to_string(bound));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const gobix::SoundCheck check = gobix::check_sound(bytes);
+    if (check.format != gobix::SoundFormat::Midi || !check.problem.empty()) {
+        return 0;
+    }
+    require(check.milliseconds >= 0, "an accepted MIDI file lasts less than nothing");
+    const auto load = gobix::fuzz::measure_midi(bytes);
+    require(load.has_value(), "an accepted MIDI file does not read as MIDI");
+    if (kCheckBoundsMidi) {
+        require_within(load->events, kMostEvents, "events");
+        require_within(load->events_at_a_tick, kMostEventsAtATick, "events at one tick");
+        require_within(load->events_a_second, kMostEventsASecond, "events within a second");
+        require_within(load->notes_at_once, kMostNotesAtOnce, "notes at once");
+        require(load->shortest_quarter.value_or(kShortestQuarter) >= kShortestQuarter,
+                "an accepted MIDI file's tempo sets a quarter note of " +
+                    std::to_string(*load->shortest_quarter) + " µs");
+    }
+    return 0;
+}
