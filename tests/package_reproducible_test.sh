@@ -31,12 +31,11 @@ sums=$(sha256sum "$work/first.deb" "$work/second.deb" | awk '{ print $1 }')
 echo "package sha256: $(tr '\n' ' ' <<<"$sums")"
 if [[ $(uniq <<<"$sums" | wc -l) -ne 1 ]]; then
   for deb in first second; do
-    mkdir "$work/$deb"
-    dpkg-deb --ctrl-tarfile "$work/$deb.deb" | tar -xO ./md5sums >"$work/$deb/md5sums"
-    dpkg-deb --fsys-tarfile "$work/$deb.deb" | tar -tv >"$work/$deb/listing"
+    dpkg-deb --ctrl-tarfile "$work/$deb.deb" | tar -xO ./md5sums >"$work/$deb.md5sums"
+    dpkg-deb --fsys-tarfile "$work/$deb.deb" | tar -tv >"$work/$deb.listing"
   done
-  diff "$work/first/md5sums" "$work/second/md5sums" >&2 || true
-  diff "$work/first/listing" "$work/second/listing" >&2 || true
+  diff "$work/first.md5sums" "$work/second.md5sums" >&2 || true
+  diff "$work/first.listing" "$work/second.listing" >&2 || true
   fail "the two packages differ"
 fi
 
