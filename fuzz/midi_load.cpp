@@ -1,7 +1,7 @@
 #include "fuzz/midi_load.h"
 
 #include <algorithm>
-#include <set>
+#include <bitset>
 #include <utility>
 #include <vector>
 
@@ -225,14 +225,15 @@ std::optional<MidiLoad> measure_midi(std::span<const std::uint8_t> file) {
     }
     load.events_at_a_tick = most_within(ticks, 1);
     load.events_a_second = most_within(times_of(events, tempos, division), 1'000'000);
-    std::set<int> sounding;  // a new note-on of a sounding key replaces its voice
+    std::bitset<std::size_t{16} * 128>
+        sounding;  // a new note-on of a sounding key replaces its voice
+    std::uint64_t count = 0;
     for (const Event& e : events) {
-        if (e.note >= 0 && e.sounds) {
-            sounding.insert(e.note);
-        } else if (e.note >= 0) {
-            sounding.erase(e.note);
+        if (e.note >= 0 && e.sounds != sounding[e.note]) {
+            count += e.sounds ? 1 : -1;
+            sounding[e.note] = e.sounds;
         }
-        load.notes_at_once = std::max<std::uint64_t>(load.notes_at_once, sounding.size());
+        load.notes_at_once = std::max(load.notes_at_once, count);
     }
     return load;
 }
