@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package is reproducible: the same sources built twice from scratch, in two build
-# folders of different names and at different times, give byte-identical packages. Each package's
-# entries are dated by the changelog and its programs name neither build folder.
+# folders of different names and depths and at different times, give byte-identical packages.
+# Each package's entries are dated by the changelog and its programs name neither build folder.
 # Usage: package_reproducible_test.sh SOURCE_DIR BUILD_DIR (the suite's build, for its build type)
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -22,8 +22,9 @@ package_in() {
   cp "$dir"/out/gobix_*.deb "$2"
 }
 
+# At different depths, so that no path relative to the build folder can hide either.
 first="$work/first"
-second="$work/a second build folder"
+second="$work/another/a second build folder"
 package_in "$first" "$work/first.deb"
 package_in "$second" "$work/second.deb"
 
