@@ -37,7 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # programs carry no build folder (-ffile-prefix-map, top-level CMakeLists.txt) and are stripped.
 string(REGEX MATCH ">  (.+)$" changelog_date "${trailer}")
 execute_process(COMMAND date --utc --date=${CMAKE_MATCH_1} +%s
-  OUTPUT_VARIABLE GOBIX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  OUTPUT_VARIABLE GOBIX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
 configure_file(source-date.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/source-date.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/source-date.cmake)
 
