@@ -5,7 +5,7 @@ WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
 PORT ?= 8000
 
-.PHONY: all deps build run web web-run test test-sanitize bench check format clean package
+.PHONY: all deps build run web web-run test test-sanitize fuzz bench check format clean package
 
 all: build
 
@@ -52,6 +52,14 @@ test-sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $$(nproc)
 	ctest --preset sanitize
+
+# Every parser of outside input fuzzed with libFuzzer (clang, AddressSanitizer, UBSan) for
+# FUZZ_SECONDS each, side by side; fails on a crash, leak, hang or broken property (fuzz/run).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $$(nproc)
+	fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	bench/run-all $(BUILD)

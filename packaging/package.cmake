@@ -31,4 +31,15 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2 | fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
+# Reproducible: two builds of one commit give the same package, byte for byte. Every time stamp
+# in it is the newest changelog entry's date, through SOURCE_DATE_EPOCH, which CPack's DEB
+# generator honours (a value already set in the environment, as Debian's tools set it, wins); the
+# programs carry no build folder (-ffile-prefix-map, top-level CMakeLists.txt) and are stripped.
+string(REGEX MATCH ">  (.+)$" changelog_date "${trailer}")
+execute_process(COMMAND date --utc --date=${CMAKE_MATCH_1} +%s
+  OUTPUT_VARIABLE GOBIX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+configure_file(source-date.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/source-date.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/source-date.cmake)
+
 include(CPack)

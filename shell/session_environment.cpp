@@ -104,18 +104,6 @@ bool runs_a_program(const BusAddress& address) {
     return address.transport == "autolaunch" || address.transport == "unixexec";
 }
 
-// The entries of an address list whose transport runs no program, as written.
-std::string without_launchers(std::string_view addresses) {
-    std::string kept;
-    for (const BusAddress& address : parse_bus_addresses(addresses)) {
-        if (!runs_a_program(address)) {
-            kept += kept.empty() ? "" : ";";
-            kept += address.text;
-        }
-    }
-    return kept;
-}
-
 void keep_only_safe_entries(const char* name) {
     if (const auto addresses = variable(name)) {
         const std::string kept = without_launchers(*addresses);
@@ -172,6 +160,17 @@ std::vector<BusAddress> parse_bus_addresses(std::string_view list) {
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
     }
     return addresses;
+}
+
+std::string without_launchers(std::string_view addresses) {
+    std::string kept;
+    for (const BusAddress& address : parse_bus_addresses(addresses)) {
+        if (!runs_a_program(address)) {
+            kept += kept.empty() ? "" : ";";
+            kept += address.text;
+        }
+    }
+    return kept;
 }
 
 std::string escape_bus_value(std::string_view text) {

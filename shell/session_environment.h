@@ -38,6 +38,11 @@ struct BusAddress {
 // hexadecimal (libdbus refuses the same) is left out; empty entries are skipped.
 std::vector<BusAddress> parse_bus_addresses(std::string_view list);
 
+// The entries of an address list whose transport runs no program (every entry but those of the
+// autolaunch: and unixexec: transports and those parse_bus_addresses leaves out), as written,
+// joined by ';'.
+std::string without_launchers(std::string_view addresses);
+
 // `text` as a value in an address: bytes other than [-0-9A-Za-z_/\.*] as %XX.
 std::string escape_bus_value(std::string_view text);
 
