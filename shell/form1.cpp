@@ -41,10 +41,8 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kBlue);
     create_controls();
-    const QRect available = screen()->availableGeometry();
-    const Zoom zoom = Zoom::fitting(available.size());
-    set_zoom(zoom);
-    setGeometry(zoom.normal_geometry({1500, 1920, 7440, 4800}, kGameWindowContent, available));
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    setGeometry(normal_place(this, {1500, 1920, 7440, 4800}, kGameWindowContent));
     setWindowState(Qt::WindowMaximized);
     add_full_screen_key(this);
     create_timers();

@@ -33,10 +33,8 @@ Form2::Form2(SoundOutput& sound, QWidget* parent)
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kRed);
     create_controls();
-    const QRect available = screen()->availableGeometry();
-    const Zoom zoom = Zoom::fitting(available.size());
-    set_zoom(zoom);
-    setGeometry(zoom.normal_geometry({-15, 3255, 8895, 5025}, kTitleWindowContent, available));
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    setGeometry(normal_place(this, {-15, 3255, 8895, 5025}, kTitleWindowContent));
     setWindowState(Qt::WindowMaximized);
     add_full_screen_key(this);
     timer1_.setTimerType(Qt::PreciseTimer);

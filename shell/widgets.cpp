@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
@@ -41,6 +42,13 @@ void DesignLayout::apply(const Zoom& zoom) const {
             p.control->setFont(zoom.font(p.font->points, p.font->bold));
         }
     }
+}
+
+QRect normal_place(const QWidget* window, QRect design_twips, QSize content) {
+    const QRect available = window->screen()->availableGeometry();
+    const int title_bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const Zoom zoom = Zoom::fitting(available.size() - QSize(0, title_bar));
+    return zoom.normal_geometry(design_twips, content, available);
 }
 
 void add_full_screen_key(QWidget* window) {

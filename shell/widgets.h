@@ -50,6 +50,11 @@ class DesignLayout {
     std::vector<Placed> placed_;
 };
 
+// Where `window` stands when not maximized (see Zoom::normal_geometry): on its screen, at the
+// whole zoom at which its content fits there below a title bar of the style's height, so that the
+// window manager's frame finds room too.
+QRect normal_place(const QWidget* window, QRect design_twips, QSize content);
+
 // F11 makes `window` fill the whole screen, and leaves it again for the state it had before.
 void add_full_screen_key(QWidget* window);
 

@@ -51,7 +51,7 @@ QRect Zoom::pixels(QRect design) const {
 }
 
 QImage Zoom::picture(const QImage& image) const {
-    const QImage big = enlarge(image, picture_factor());
+    QImage big = enlarge(image, picture_factor());
     if (whole()) {
         return big;
     }
@@ -105,9 +105,11 @@ QFont Zoom::default_font() const {
 }
 
 QRect Zoom::normal_geometry(QRect design_twips, QSize content, QRect available) const {
-    const QRect design = Zoom(scale_).twips(design_twips.x(), design_twips.y(),
-                                            design_twips.width(), design_twips.height());
-    QSize size = design.size().expandedTo(QSize(length(content.width()), length(content.height())));
+    const Zoom whole(std::floor(scale_));
+    const QRect design = whole.twips(design_twips.x(), design_twips.y(), design_twips.width(),
+                                     design_twips.height());
+    QSize size = design.size().expandedTo(
+        QSize(whole.length(content.width()), whole.length(content.height())));
     if (!available.isValid()) {
         return {design.topLeft(), size};
     }

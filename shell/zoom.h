@@ -71,7 +71,9 @@ class Zoom {
     QFont default_font() const;
     // Where a window stands when not maximized on a screen whose free area is `available`: at its
     // design place `design_twips` counted from that area's corner, as large as its whole
-    // `content` (in design pixels), kept inside the area.
+    // `content` (in design pixels) at the whole part of the zoom, kept inside the area. A
+    // fractional zoom fills a maximized window; at the whole zoom below it the window and its
+    // frame always find room on the screen.
     QRect normal_geometry(QRect design_twips, QSize content, QRect available) const;
 
     bool operator==(const Zoom&) const = default;

@@ -68,10 +68,11 @@ TEST(Zoom, AScreenTooShortForTwiceTheGameWindowGetsAFractionBothWindowsShare) {
     Form1 game(0, sound, &title);
     for (QWidget* window : {static_cast<QWidget*>(&title), static_cast<QWidget*>(&game)}) {
         window->setWindowState(Qt::WindowNoState);
-        window->setGeometry(0, 0, 1920, 915);
+        window->setGeometry(1920, 0, 1920, 915);  // on the second test screen
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
+    EXPECT_EQ(title.size(), QSize(1920, 915));
     EXPECT_DOUBLE_EQ(title.zoom().scale(), 915.0 / 461);
     EXPECT_EQ(title.zoom(), game.zoom());
 }
@@ -130,6 +131,7 @@ TEST(Zoom, TheNormalPlaceIsOnTheWindowsOwnScreen) {
         {2, {0, 0, 1920, 1080}, {200, 1080 - 922, 1300, 922}},            // moved up to stay inside
         {4, {0, 0, 2800, 2160}, {2800 - 2600, 2160 - 1844, 2600, 1844}},  // and left
         {2, {0, 0, 1280, 1005}, {0, 1005 - 922, 1280, 922}},  // no wider than the screen
+        {1.6247, {0, 0, 1366, 768}, {100, 128, 650, 461}},    // a fraction: its whole part
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Zoom(c.zoom).normal_geometry(design, kGameWindowContent, c.available), c.normal)
@@ -297,14 +299,15 @@ TEST_P(ZoomedGameWindow, ItsNormalSizeHoldsItsWholeContent) {
     const Zoom zoom = Zoom::fitting(GetParam());
     const QRect normal =
         zoom.normal_geometry({1500, 1920, 7440, 4800}, kGameWindowContent, QRect());
-    EXPECT_EQ(normal.width(), zoom.length(650));
-    EXPECT_EQ(normal.height(), zoom.length(461));
-    EXPECT_EQ(Zoom::fitting(normal.size()).scale(), zoom.scale());
+    // At the whole part of the zoom.
+    const int k = static_cast<int>(zoom.scale());
+    EXPECT_EQ(normal.size(), QSize(650 * k, 461 * k));
+    EXPECT_EQ(Zoom::fitting(normal.size()).scale(), k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ZoomedGameWindow,
                          ::testing::Values(QSize(1280, 922), QSize(1940, 1400), QSize(2600, 1844),
-                                           QSize(1366, 749), QSize(1600, 881)));
+                                           QSize(1366, 749), QSize(1600, 881), QSize(800, 581)));
 
 TEST(ZoomedTitleWindow, ItsControlsFontsFaceAndScrollFollowTheZoom) {
     const QSize client(2016 + 40, 1383 + 10);
