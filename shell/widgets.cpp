@@ -1,5 +1,6 @@
 #include "shell/widgets.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,10 @@ ZoomedMessageBox::ZoomedMessageBox(const QString& title, const QString& text, co
     const QIcon information =
         style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this);
     setIconPixmap(QPixmap::fromImage(zoom.picture(information.pixmap(icon).toImage())));
+    if (QAbstractButton* ok = button(QMessageBox::Ok)) {
+        ok->setIconSize(
+            QSize(zoom.length(ok->iconSize().width()), zoom.length(ok->iconSize().height())));
+    }
     if (QLayout* grid = layout()) {
         const QMargins m = grid->contentsMargins();
         grid->setContentsMargins(zoom.length(m.left()), zoom.length(m.top()),
@@ -77,13 +82,30 @@ ZoomedMessageBox::ZoomedMessageBox(const QString& title, const QString& text, co
     }
 }
 
+// A message box sizes itself again, wrapping its lines past 500 pixels, when it is shown and at
+// each change of its layout: each time, its lines are given back their whole width.
 void ZoomedMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (label != nullptr && label->wordWrap()) {
-        label->setWordWrap(false);
-        setFixedSize(sizeHint());
+    unwrap();
+}
+
+bool ZoomedMessageBox::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        const bool done = QDialog::event(event);
+        unwrap();
+        return done;
     }
+    return QMessageBox::event(event);
+}
+
+void ZoomedMessageBox::unwrap() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr) {
+        return;
+    }
+    label->setWordWrap(false);
+    layout()->activate();
+    setFixedSize(layout()->totalSizeHint());
 }
 
 QFont font_sans(double points, bool bold) {

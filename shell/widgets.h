@@ -65,8 +65,13 @@ class ZoomedMessageBox : public QMessageBox {
   public:
     ZoomedMessageBox(const QString& title, const QString& text, const Zoom& zoom, QWidget* parent);
 
+    bool event(QEvent* event) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    void unwrap();
 };
 
 // The sans-serif face that stands in for the design's fonts.

@@ -370,6 +370,8 @@ TEST(ZoomedCreditsBox, IsDrawnAtTheZoomOfItsWindow) {
         double points = 0;
         QSize icon;
         QMargins margins;
+        QSize ok_icon;
+        bool wrapped = true;
         QSize size;
     };
     // Each on a screen that holds it: the box keeps to its screen's width.
@@ -385,21 +387,26 @@ TEST(ZoomedCreditsBox, IsDrawnAtTheZoomOfItsWindow) {
             seen.icon = box->iconPixmap().deviceIndependentSize().toSize();
             seen.margins = box->layout()->contentsMargins();
             seen.size = box->size();
+            seen.ok_icon = box->button(QMessageBox::Ok)->iconSize();
             const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(text, nullptr);
             EXPECT_DOUBLE_EQ(text->font().pointSizeF(), seen.points);
+            seen.wrapped = text->wordWrap();
             box->button(QMessageBox::Ok)->click();
         });
         window.about_button()->click();
         return seen;
     };
     const Seen at1 = open_box({640, 461}, {0, 0});
-    const Seen at2 = open_box({1920, 1080}, {1920, 0});
-    EXPECT_DOUBLE_EQ(at2.points, at1.points * 2);
-    EXPECT_EQ(at2.icon, at1.icon * 2);
-    EXPECT_EQ(at2.margins, at1.margins * 2);
-    EXPECT_GE(at2.size.width(), at1.size.width() * 1.7);
-    EXPECT_GE(at2.size.height(), at1.size.height() * 1.7);
+    const Seen at3 = open_box({1940, 1400}, {1920, 0});
+    EXPECT_DOUBLE_EQ(at3.points, at1.points * 3);
+    EXPECT_EQ(at3.icon, at1.icon * 3);
+    EXPECT_EQ(at3.margins, at1.margins * 3);
+    EXPECT_EQ(at3.ok_icon, at1.ok_icon * 3);
+    // Its three lines unwrapped: a message box would keep itself narrower than 500 pixels.
+    EXPECT_FALSE(at3.wrapped);
+    EXPECT_GE(at3.size.width(), at1.size.width() * 2.7);
+    EXPECT_GE(at3.size.height(), at1.size.height() * 2.7);
 }
 
 TEST(FullScreenKey, F11FillsTheScreenAndLeavesItForTheStateBefore) {
