@@ -91,7 +91,8 @@ void ZoomedMessageBox::showEvent(QShowEvent* event) {
 
 bool ZoomedMessageBox::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest && isVisible()) {
-        const bool done = QDialog::event(event);
+        // Past the message box's own handler, which would wrap the lines again.
+        const bool done = QDialog::event(event);  // NOLINT(bugprone-parent-virtual-call)
         unwrap();
         return done;
     }
