@@ -36,20 +36,16 @@ constexpr double kPauseSignPoints = 30;
 
 }  // namespace
 
-Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent, int zoom)
-    : QDialog(parent),
-      sound_(sound),
-      zoom_(zoom),
-      surface_(blank_surface()),
-      shown_(zoom > 1 ? enlarge(surface_, zoom) : QImage()) {
+Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
+    : QDialog(parent), sound_(sound), surface_(blank_surface()) {
     end_program = [] { std::_Exit(0); };
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kBlue);
-    setFont(zoom_.default_font());
-    setGeometry(zoom_.normal_geometry(zoom_.twips(1500, 1920, 7440, 4800), kGameWindowContent,
-                                      screen()->availableGeometry()));
-    setWindowState(Qt::WindowMaximized);
     create_controls();
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    setGeometry(normal_place(this, {1500, 1920, 7440, 4800}, kGameWindowContent));
+    setWindowState(Qt::WindowMaximized);
+    add_full_screen_key(this);
     create_timers();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -69,25 +65,35 @@ Form1::~Form1() {
 void Form1::create_controls() {
     // In creation order; the hidden image controls are the tile set.
     command1_ = new FocusButton(QStringLiteral("KC"), this);
-    command1_->setGeometry(zoom_.twips(-30, 15, 405, 285));
+    layout_.add(command1_, {-30, 15, 405, 285});
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(*this); });
 
-    text3_ = make_score_box(this, zoom_.twips(5640, 75, 1215, 360), zoom_.font(12, true), kRed);
+    text3_ = make_score_box(this, kRed);
+    layout_.add(text3_, {5640, 75, 1215, 360}, {{12, true}});
     text2_ = new QLineEdit(QStringLiteral("Text2"), this);
-    text2_->setGeometry(zoom_.twips(9600, 6630, 150, 285));
-    text1_ =
-        make_score_box(this, zoom_.twips(8145, 600, 1230, 435), zoom_.font(18, true), kMagenta);
+    layout_.add(text2_, {9600, 6630, 150, 285});
+    text1_ = make_score_box(this, kMagenta);
+    layout_.add(text1_, {8145, 600, 1230, 435}, {{18, true}});
     text1_->setAlignment(Qt::AlignCenter);
-    label2_ = make_label(this, zoom_.twips(4560, 75, 975, 375), QStringLiteral("High S: "),
-                         zoom_.font(13.5, false), kPaleYellow, kRed, Qt::AlignHCenter);
-    label1_ = make_label(this, zoom_.twips(7800, 75, 1695, 495), QStringLiteral("SCORE"),
-                         zoom_.font(18, true), kYellow, kRed, Qt::AlignHCenter);
+    label2_ = make_label(this, QStringLiteral("High S: "), kPaleYellow, kRed, Qt::AlignHCenter);
+    layout_.add(label2_, {4560, 75, 975, 375}, {{13.5, false}});
+    label1_ = make_label(this, QStringLiteral("SCORE"), kYellow, kRed, Qt::AlignHCenter);
+    layout_.add(label1_, {7800, 75, 1695, 495}, {{18, true}});
 
     // Tab order: Text1, Label1, Text2, Label2, Text3, Command1. Labels never take the focus.
     setTabOrder(text1_, text2_);
     setTabOrder(text2_, text3_);
     setTabOrder(text3_, command1_);
     text2_->setFocus();
+}
+
+// Places the controls and the board at `zoom`; the window follows its size with it.
+void Form1::set_zoom(const Zoom& zoom) {
+    zoom_ = zoom;
+    setFont(zoom.default_font());
+    layout_.apply(zoom);
+    shown_.set_zoom(zoom, surface_);
+    update();
 }
 
 void Form1::create_timers() {
@@ -120,11 +126,7 @@ QLineEdit* Form1::text_box(int number) const {
 
 void Form1::paint_picture(Picture p, int x, int y) {
     paint_tile(surface_, tiles_.picture(p), x, y);
-    const QRect tile(x, y, kTile, kTile);
-    if (zoom_.k() > 1) {
-        enlarge_into(shown_, surface_, tile, zoom_.k());
-    }
-    update(QRect(tile.topLeft() * zoom_.k(), tile.size() * zoom_.k()));
+    update(shown_.painted(surface_, QRect(x, y, kTile, kTile)));
 }
 
 void Form1::set_text(TextBox b, const std::string& text) {
@@ -177,9 +179,7 @@ int Form1::message_box(const std::string& text, int /*code*/, const std::string&
     // The help file is not supplied, so the box offers no help button.
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), shown, QMessageBox::Ok,
-                    this);
-    box.setTextFormat(Qt::PlainText);
+    ZoomedMessageBox box(QString::fromStdString(title), shown, zoom_, this);
     about_open_ = true;
     box.exec();
     about_open_ = false;
@@ -204,19 +204,23 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage& shown = zoom_.k() > 1 ? shown_ : surface_;
-    for (const QRect& r : event->region()) {
-        painter.drawImage(r, shown, r);
-    }
+    shown_.draw(painter, surface_, event->region());
     if (pause_) {
-        draw_pause_sign(painter, board_rect(), zoom_.k(), zoom_.font(kPauseSignPoints, true));
+        draw_pause_sign(painter, board_rect(), zoom_.scale(), zoom_.font(kPauseSignPoints, true));
+    }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const Zoom zoom = Zoom::fitting(size());
+    if (zoom != zoom_) {
+        set_zoom(zoom);
     }
 }
 
 QRect Form1::board_rect() const {
     // The maze's cells are counted from 1: row 1 and column 1 start one tile in.
-    const int k = zoom_.k();
-    return {kTile * k, kTile * k, kColonnes * kTile * k, kLignes * kTile * k};
+    return zoom_.pixels({kTile, kTile, kColonnes * kTile, kLignes * kTile});
 }
 
 void Form1::toggle_pause() {

@@ -9,7 +9,9 @@
 
 #include "game/game.h"
 #include "port/window_port.h"
+#include "shell/shown_board.h"
 #include "shell/tiles.h"
+#include "shell/widgets.h"
 #include "shell/zoom.h"
 
 class QLabel;
@@ -24,9 +26,9 @@ class Form1 : public QDialog, public WindowPort {
     Q_OBJECT
 
   public:
-    // A fresh game window whose high score starts at `record`, shown `zoom` times larger than
-    // its design; its load runs a new game.
-    Form1(nombre record, SoundOutput& sound, QWidget* parent = nullptr, int zoom = screen_zoom());
+    // A fresh game window whose high score starts at `record`; its load runs a new game. It is
+    // zoomed to fill its inside, whatever its size (see Zoom::fitting).
+    Form1(nombre record, SoundOutput& sound, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The high score to carry into the next game window: the closed game's score counts too.
@@ -35,7 +37,7 @@ class Form1 : public QDialog, public WindowPort {
     Jeu& jeu() { return jeu_; }
     // The board as the game painted it, in design pixels; shown enlarged by the zoom.
     const QImage& surface() const { return surface_; }
-    int zoom() const { return zoom_.k(); }
+    const Zoom& zoom() const { return zoom_; }
     QTimer& timer(Timer t) { return timers_[static_cast<int>(t)]; }
     QLineEdit* text_box(int number) const;
     QPushButton* about_button() const { return command1_; }
@@ -65,12 +67,14 @@ class Form1 : public QDialog, public WindowPort {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void create_controls();
+    void set_zoom(const Zoom& zoom);
     void create_timers();
     void follow_sight();
     void toggle_pause();
@@ -81,10 +85,10 @@ class Form1 : public QDialog, public WindowPort {
 
     SoundOutput& sound_;
     Zoom zoom_;
+    DesignLayout layout_;
     TileSet tiles_;
     QImage surface_;
-    // The surface enlarged by the zoom, kept up to date tile by tile; unused at zoom 1.
-    QImage shown_;
+    ShownBoard shown_;
     Jeu jeu_{*this};
     std::array<QTimer, kTimerCount> timers_;
     // While any of these holds, no tick acts, so the game stands still and keeps its rhythm.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "shell/current_directory.h"
 #include "shell/form1.h"
@@ -26,15 +27,15 @@ constexpr int kFaceTop = 300;
 
 }  // namespace
 
-Form2::Form2(SoundOutput& sound, QWidget* parent, int zoom)
-    : QWidget(parent), sound_(sound), zoom_(zoom) {
+Form2::Form2(SoundOutput& sound, QWidget* parent)
+    : QWidget(parent), sound_(sound), face_(load_picture(":/face.xpm")) {
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kRed);
-    setFont(zoom_.default_font());
-    setGeometry(zoom_.normal_geometry(zoom_.twips(-15, 3255, 8895, 5025), kTitleWindowContent,
-                                      screen()->availableGeometry()));
-    setWindowState(Qt::WindowMaximized);
     create_controls();
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    setGeometry(normal_place(this, {-15, 3255, 8895, 5025}, kTitleWindowContent));
+    setWindowState(Qt::WindowMaximized);
+    add_full_screen_key(this);
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(200);
     connect(&timer1_, &QTimer::timeout, this, &Form2::Timer1_Timer);
@@ -44,27 +45,44 @@ Form2::Form2(SoundOutput& sound, QWidget* parent, int zoom)
 
 void Form2::create_controls() {
     command1_ = new FocusButton(QStringLiteral("GO !"), this);
-    command1_->setGeometry(zoom_.twips(210, 6375, 990, 420));
+    layout_.add(command1_, {210, 6375, 990, 420});
     connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     image1_ = new QLabel(this);
-    image1_->setGeometry(zoom_.twips(225, 4005, 480, 480));
-    image1_->setPixmap(QPixmap::fromImage(enlarge(load_picture(":/face.xpm"), zoom_.k())));
 
-    make_label(this, zoom_.twips(6630, 885, 2325, 285), QStringLiteral("Sons : le Club"),
-               zoom_.font(14.25, false), kRed, kYellow);
-    make_label(this, zoom_.twips(960, 870, 1965, 360), QStringLiteral("Décor : le Club"),
-               zoom_.font(14.25, false), kRed, kYellow);
-    make_label(this, zoom_.twips(2685, 2220, 4290, 1155), QStringLiteral("GOBIX"),
-               zoom_.font(48, true), kYellow, kMagenta);
-    make_label(this, zoom_.twips(5610, 5685, 2760, 405), QStringLiteral("Programmé par :"),
-               zoom_.font(15.75, true), kRed, kGreen);
-    make_label(this, zoom_.twips(945, 210, 8025, 615),
-               QStringLiteral("Le Kilto-Club vous propose ...."), zoom_.font(21.75, false), kYellow,
-               kBlue);
-    make_label(this, zoom_.twips(4710, 6150, 4710, 630), QStringLiteral("ÉQUIPE Gobix"),
-               zoom_.font(24, true), kRed, kBlue);
+    const auto label = [this](QRect twips, const char* text, DesignLayout::Font font,
+                              const QColor& background, const QColor& foreground) {
+        layout_.add(make_label(this, QString::fromUtf8(text), background, foreground), twips, font);
+    };
+    label({6630, 885, 2325, 285}, "Sons : le Club", {14.25, false}, kRed, kYellow);
+    label({960, 870, 1965, 360}, "Décor : le Club", {14.25, false}, kRed, kYellow);
+    label({2685, 2220, 4290, 1155}, "GOBIX", {48, true}, kYellow, kMagenta);
+    label({5610, 5685, 2760, 405}, "Programmé par :", {15.75, true}, kRed, kGreen);
+    label({945, 210, 8025, 615}, "Le Kilto-Club vous propose ....", {21.75, false}, kYellow, kBlue);
+    label({4710, 6150, 4710, 630}, "ÉQUIPE Gobix", {24, true}, kRed, kBlue);
     command1_->setFocus();
+}
+
+// Places the controls and the face at `zoom`; the window follows its size with it.
+void Form2::set_zoom(const Zoom& zoom) {
+    zoom_ = zoom;
+    setFont(zoom.default_font());
+    layout_.apply(zoom);
+    image1_->setPixmap(QPixmap::fromImage(zoom.picture(face_)));
+    image1_->resize(image1_->pixmap().size());
+    place_face();
+}
+
+void Form2::place_face() {
+    image1_->move(zoom_.point(image1_at_.x(), image1_at_.y()));
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const Zoom zoom = Zoom::fitting(size());
+    if (zoom != zoom_) {
+        set_zoom(zoom);
+    }
 }
 
 void Form2::send_title_music(const char* verb) {
@@ -82,13 +100,14 @@ void Form2::Timer1_Timer() {
     if (image1_x_ > kFaceWrap) {
         image1_x_ = 0;
     }
-    image1_->move(zoom_.pixels(image1_x_), zoom_.pixels(kFaceTop));
+    image1_at_ = {image1_x_, kFaceTop};
+    place_face();
 }
 
 void Form2::Command1_Click() {
     send_title_music("stop ");
     timer1_.stop();
-    Form1 game(record_, sound_, this, zoom_.k());
+    Form1 game(record_, sound_, this);
     if (on_game_window) {
         on_game_window(game);
     }

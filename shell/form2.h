@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "shell/widgets.h"
 #include "shell/zoom.h"
 
 class QLabel;
@@ -20,12 +21,13 @@ class Form2 : public QWidget {
     Q_OBJECT
 
   public:
-    // The title window, `zoom` times larger than its design; game windows open at that zoom too.
-    explicit Form2(SoundOutput& sound, QWidget* parent = nullptr, int zoom = screen_zoom());
+    // The title window, zoomed to fill its inside whatever its size, as its game windows are.
+    explicit Form2(SoundOutput& sound, QWidget* parent = nullptr);
 
     QTimer& timer1() { return timer1_; }
     QLabel* image1() const { return image1_; }
     QPushButton* go_button() const { return command1_; }
+    const Zoom& zoom() const { return zoom_; }
     // The high score of this run of the program, carried from one game window to the next.
     nombre record() const { return record_; }
     // Called with each game window once it is created, before it is shown (tests use it).
@@ -37,19 +39,25 @@ class Form2 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void create_controls();
+    void set_zoom(const Zoom& zoom);
+    void place_face();
     void Form_Load();
     void send_title_music(const char* verb);
 
     SoundOutput& sound_;
     Zoom zoom_;
+    DesignLayout layout_;
+    QImage face_;
     QTimer timer1_;
     QPushButton* command1_ = nullptr;
     QLabel* image1_ = nullptr;
-    // The face's left edge, in design pixels.
+    // The face's place, in design pixels: its design place until the first tick.
     int image1_x_ = 0;
+    QPoint image1_at_{15, 267};
     nombre record_ = 0;
 };
 

@@ -20,14 +20,15 @@ constexpr QColor kShade(0, 0, 0, 144);
 
 }  // namespace
 
-QRect pause_sign_rect(QRect board, int k) {
-    QRect sign(0, 0, kWidth * k, kHeight * k);
+QRect pause_sign_rect(QRect board, double scale) {
+    QRect sign(0, 0, qRound(kWidth * scale), qRound(kHeight * scale));
     sign.moveCenter(board.center());
     return sign;
 }
 
-void draw_pause_sign(QPainter& painter, QRect board, int k, const QFont& font) {
-    const QRectF sign = pause_sign_rect(board, k);
+void draw_pause_sign(QPainter& painter, QRect board, double scale, const QFont& font) {
+    const double k = scale;
+    const QRectF sign = pause_sign_rect(board, scale);
     const double rim = kRim * k;
     const double radius = kRadius * k;
     painter.save();

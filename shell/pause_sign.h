@@ -8,11 +8,11 @@ class QPainter;
 
 namespace gobix {
 
-// Where the sign stands: centred on `board`, the board's rectangle on the window at zoom k.
-QRect pause_sign_rect(QRect board, int k);
+// Where the sign stands: centred on `board`, the board's rectangle on the window at zoom `scale`.
+QRect pause_sign_rect(QRect board, double scale);
 
-// Draws the sign "PAUSE" over the board, with `font` (already k times its design size). It is
-// drawn on the window only, never into the board's surface, so it goes with the next repaint.
-void draw_pause_sign(QPainter& painter, QRect board, int k, const QFont& font);
+// Draws the sign "PAUSE" over the board, with `font` (already `scale` times its design size). It
+// is drawn on the window only, never into the board's surface, so it goes with the next repaint.
+void draw_pause_sign(QPainter& painter, QRect board, double scale, const QFont& font);
 
 }  // namespace gobix

@@ -1,59 +1,86 @@
-// Whole-window zoom: both windows show their design k times larger, k chosen from the screen.
+// Whole-window zoom: both windows show their design enlarged to fill the screen, centred.
 //
-// The design is given in twips, 15 to a design pixel; at zoom k a design pixel covers k by k
-// pixels of the window. The rules never see it: they paint in design pixels on the game window's
-// surface, which is enlarged by pixel repetition for display.
+// The design is given in twips, 15 to a design pixel. At a whole zoom k a design pixel covers k by
+// k pixels of the window; where no whole k above 1 fits, a fractional zoom between 1 and 2 fills
+// the window. The rules never see it: they paint in design pixels on the game window's surface,
+// which is enlarged for display (see ShownBoard).
 #pragma once
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
-class QScreen;
-
 namespace gobix {
 
-// Everything the game window shows, in design pixels: its board and controls reach X = 650
-// (the right edge of Text2) and Y = 461 (Text2's bottom).
+// What both windows fit and centre, in design pixels: the board's width (the parked Text2 box
+// beyond it may fall partly off the right edge: it only holds the focus) and the game window's
+// height down to Text2's bottom.
+inline constexpr QSize kDesign(640, 461);
+// What a window holds when it is not maximized: the game window down to the right edge of Text2,
+// the title window as far as its face scrolls.
 inline constexpr QSize kGameWindowContent(650, 461);
-// Everything the title window shows: the face scrolls to X = 672, "GO !" reaches Y = 453.
-inline constexpr QSize kTitleWindowContent(672, 453);
+inline constexpr QSize kTitleWindowContent(672, 461);
 
-// The largest whole k for which k times the game window's content fits `available`; at least 1.
-int zoom_for(QSize available);
-
-// The zoom for windows opened on `screen` (the primary screen when null), from its available
-// area in Qt's device-independent pixels, so it comes on top of the desktop's own scale.
-int screen_zoom(const QScreen* screen = nullptr);
+// The zoom for a window whose inside is `client` large: the largest whole k of at least 2 at which
+// k times kDesign fits; failing that the fraction at which it just fits, between 1 and 2; at
+// least 1.
+double zoom_for(QSize client);
 
 // Every pixel of a 32-bit `image` repeated into a k by k block: no smoothing at all.
 QImage enlarge(const QImage& image, int k);
-// The same for the part `area` of `image` only, written into `big`, its enlargement.
+// The same for the part `area` of `image` only: an image k times the size of `area`.
+QImage enlarge(const QImage& image, QRect area, int k);
+// The part `area` of `image` enlarged into the same place of `big`, its enlargement k times.
 void enlarge_into(QImage& big, const QImage& image, QRect area, int k);
 
-// Turns a window's design values into its pixels at zoom k.
+// Turns a window's design values into its pixels: scaled by the zoom, from the place where the
+// design's top-left corner stands in the window.
 class Zoom {
   public:
-    explicit Zoom(int k) : k_(k) {}
-    int k() const { return k_; }
-    int pixels(int design_pixels) const { return design_pixels * k_; }
-    QSize pixels(QSize design) const { return design * k_; }
-    // A rectangle given in twips: exactly k times its design pixels.
+    explicit Zoom(double scale = 1, QPoint origin = {}) : scale_(scale), origin_(origin) {}
+    // The zoom for a window whose inside is `client` large, kDesign centred in it (but never
+    // pushed past its top or left edge).
+    static Zoom fitting(QSize client);
+
+    double scale() const { return scale_; }
+    QPoint origin() const { return origin_; }
+    bool whole() const;
+    // The whole factor at which pictures are enlarged by pixel repetition: the zoom itself, or
+    // the whole number above a fractional zoom, from which they are reduced with smoothing.
+    int picture_factor() const;
+
+    // A design length, point or rectangle in the window's pixels. A rectangle's edges are each
+    // rounded to the nearest pixel, so neighbouring rectangles stay neighbours.
+    int length(int design_pixels) const;
+    QPoint point(int x, int y) const;
+    QRect pixels(QRect design) const;
+    // A rectangle given in twips.
     QRect twips(int left, int top, int width, int height) const {
-        return {left / 15 * k_, top / 15 * k_, width / 15 * k_, height / 15 * k_};
+        return pixels({left / 15, top / 15, width / 15, height / 15});
     }
-    // The stand-in sans-serif face at k times the design's point size, drawn at that size.
+    // A picture of design pixels at this zoom: each pixel repeated, or at a fractional zoom
+    // repeated to the whole number above and then reduced with smoothing, so that each design
+    // pixel keeps the same size and only its edges are softened.
+    QImage picture(const QImage& image) const;
+
+    // The stand-in sans-serif face at the zoom times the design's point size, drawn at that size.
     QFont font(double points, bool bold) const;
-    // The application's default font at k times its size.
+    // The application's default font at the zoom times its size.
     QFont default_font() const;
-    // Where a window stands when not maximized: at its design place (already in pixels), as
-    // large as its whole content (in design pixels), moved back inside `available` where it would
-    // reach past it.
-    QRect normal_geometry(QRect design, QSize content, QRect available) const;
+    // Where a window stands when not maximized on a screen whose free area is `available`: at its
+    // design place `design_twips` counted from that area's corner, as large as its whole
+    // `content` (in design pixels) at the whole part of the zoom, kept inside the area. A
+    // fractional zoom fills a maximized window; at the whole zoom below it the window and its
+    // frame always find room on the screen.
+    QRect normal_geometry(QRect design_twips, QSize content, QRect available) const;
+
+    bool operator==(const Zoom&) const = default;
 
   private:
-    int k_;
+    double scale_;
+    QPoint origin_;
 };
 
 }  // namespace gobix

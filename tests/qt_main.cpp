@@ -3,10 +3,14 @@
 
 #include <QApplication>
 
+#ifndef GOBIX_TEST_PLATFORM
+#define GOBIX_TEST_PLATFORM "offscreen"
+#endif
+
 int main(int argc, char** argv) {
     // Listing the tests happens without the tests' environment, so choose the platform here too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", GOBIX_TEST_PLATFORM);
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

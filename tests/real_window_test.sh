@@ -15,7 +15,7 @@ export SDL_AUDIODRIVER=dummy
 # The "GO !" button and the presentation band, which options given to Qt would change.
 # The pointer stays away from the button, which it would light up.
 title_looks() {
-  xdotool mousemove 780 580
+  xdotool mousemove 630 470
   sleep 0.2
   echo "$(area_sum "$title" 100x40+0+420) $(area_sum "$title" 640x100+0+0)"
 }
@@ -23,7 +23,7 @@ title_looks() {
 # 1. Title, GO, the board, Escape.
 start_game "$build"
 sleep 0.5
-[[ $(count_colour "$title" 100x100+600+250 "#FF0000") -eq 10000 ]] || fail "the title window is not red"
+[[ $(count_colour "$title" 40x100+600+250 "#FF0000") -eq 4000 ]] || fail "the title window is not red"
 plain_title=$(title_looks)
 open_board
 sleep 0.5

@@ -4,10 +4,12 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs the calling script again inside a private X server (xvfb-run -a picks a free display, so
-# the tests may run in parallel), its screen GOBIX_SCREEN (default 800x600) pixels large.
+# the tests may run in parallel), its screen GOBIX_SCREEN (default 640x480) pixels large. On the
+# default screen the maximized windows are 640 by 461 inside, the design's own size, which they
+# show at zoom 1 from their top-left corner.
 in_xvfb() {
   if [[ -z "${GOBIX_IN_XVFB:-}" ]]; then
-    GOBIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${GOBIX_SCREEN:-800x600}x24" "$@"
+    GOBIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${GOBIX_SCREEN:-640x480}x24" "$@"
   fi
 }
 

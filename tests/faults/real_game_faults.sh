@@ -73,7 +73,7 @@ start_game "$game_dir" "${command[@]}"
 [[ $case == deleted_directory ]] && rm -r "$game_dir"
 sleep 1.5
 title_peak=$(heard)
-[[ $(count_colour "$title" 100x100+600+250 "#FF0000") -eq 10000 ]] || fail "the title window is not red"
+[[ $(count_colour "$title" 40x100+600+250 "#FF0000") -eq 4000 ]] || fail "the title window is not red"
 go=$(date +%s%N)
 open_board
 check_board

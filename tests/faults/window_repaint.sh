@@ -54,7 +54,7 @@ case $case in
     xdotool windowsize --sync "$board" 300 200
     [[ $(geometry) == 300x200 ]] || fail "the window was not made smaller (it is $(geometry))"
     sleep 1
-    xdotool windowsize --sync "$board" 640 500
+    xdotool windowsize --sync "$board" 640 461  # the design at zoom 1 from the corner
     echo "resized from $was to 300x200, then $(geometry)" ;;
   *) fail "unknown case $case" ;;
 esac
