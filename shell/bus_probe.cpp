@@ -13,26 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "files/owned_fd.h"
+
 namespace gobix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Socket {
-  public:
-    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-    ~Socket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Waits until `fd` is ready for `events`; false once the deadline passed.
 bool wait_for(int fd, short events, Clock::time_point deadline) {
@@ -193,11 +179,11 @@ BusAnswer failed(Clock::time_point deadline) {
 BusAnswer probe_bus(const BusAddress& address, Clock::time_point deadline) {
     socklen_t length = 0;
     const auto place = address.transport == "unix" ? socket_address(address, length) : std::nullopt;
-    Socket socket;
-    if (!place || socket.fd() < 0) {
+    const OwnedFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!place || socket.get() < 0) {
         return BusAnswer::unreachable;
     }
-    const int fd = socket.fd();
+    const int fd = socket.get();
     if (!connect_by(fd, *place, length, deadline)) {
         return failed(deadline);
     }

@@ -1,37 +1,18 @@
 #include "shell/pad_settings.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "files/regular_file.h"
 
 namespace gobix {
 namespace {
 
 // The kernel's major number for input devices (evdev and the older joystick interface).
 constexpr unsigned kInputMajor = 13;
-
-class File {
-  public:
-    explicit File(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
-    ~File() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // A few of `paths` by name, the rest counted: one line however long the list.
 std::string named(const std::vector<std::string>& paths) {
@@ -49,33 +30,14 @@ std::string named(const std::vector<std::string>& paths) {
 }  // namespace
 
 MappingFile read_mapping_file(const std::string& path) {
-    const File file(path);
-    struct stat info {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0) {
-        return {{}, "cannot open " + path + ": " + std::strerror(errno)};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {{}, path + " is not a regular file"};
-    }
-    if (static_cast<std::size_t>(info.st_size) > kLongestMappingFile) {
+    const RegularFile file = read_regular_file(path, kLongestMappingFile);
+    if (file.too_long) {
         return {{}, path + " is longer than " + std::to_string(kLongestMappingFile) + " bytes"};
     }
-    std::string text(kLongestMappingFile + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(file.fd(), text.data() + got, text.size() - got);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0 && errno != EINTR) {
-            return {{}, "cannot read " + path + ": " + std::strerror(errno)};
-        }
-        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (!file.error.empty()) {
+        return {{}, file.error};
     }
-    if (got > kLongestMappingFile) {  // it grew since
-        return {{}, path + " is longer than " + std::to_string(kLongestMappingFile) + " bytes"};
-    }
-    text.resize(got);
+    std::string text(file.bytes.begin(), file.bytes.end());
     const auto lines =
         std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n' ? 1 : 0);
     if (lines > kMostMappingLines) {

@@ -1,36 +1,12 @@
 #include "sound_files/sound_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
+
+#include "files/regular_file.h"
 
 namespace gobix {
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-std::string system_error(std::string_view what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
 
 std::uint32_t big_endian_32(std::span<const std::uint8_t> b, std::size_t at) {
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
@@ -48,41 +24,14 @@ bool has_tag(std::span<const std::uint8_t> b, std::size_t at, std::string_view t
 }  // namespace
 
 FileRead read_sound_file(const std::string& path) {
-    // O_NONBLOCK keeps open() from waiting for a writer when the name is a FIFO.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        return {{}, system_error("cannot open " + path)};
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return {{}, system_error("cannot examine " + path)};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {{}, path + " is not a regular file"};
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxSoundFileBytes) {
+    RegularFile file = read_regular_file(path, kMaxSoundFileBytes);
+    if (file.too_long) {
         return {{}, path + " is too large for a sound"};
     }
-    Bytes bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return {{}, system_error("cannot read " + path)};
-        }
-        if (got == 0) {
-            break;  // the file shrank while we read it
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    if (bytes.empty()) {
+    if (file.error.empty() && file.bytes.empty()) {
         return {{}, path + " is empty"};
     }
-    return {std::move(bytes), {}};
+    return {std::move(file.bytes), std::move(file.error)};
 }
 
 SoundFormat detect_format(std::span<const std::uint8_t> bytes) {

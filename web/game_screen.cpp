@@ -85,7 +85,7 @@ void GameScreen::key(double now, int code, int shift) {
 }
 
 void GameScreen::click_about(double now) {
-    if (end_ || closed_ || box_open_) {
+    if (end_ || closed_ || box_open_.on()) {
         return;
     }
     inputs_.push_back({std::max(time_.at(now), clock_.now()), replay::Input::Kind::click, 0});
@@ -93,7 +93,7 @@ void GameScreen::click_about(double now) {
 }
 
 double GameScreen::wake(double now) {
-    if (!closed_ && !finished_ && !box_open_) {
+    if (!closed_ && !finished_ && !box_open_.on()) {
         wake_now_ = now;
         reached_ = time_.at(now);
         release_held();
@@ -105,7 +105,7 @@ double GameScreen::wake(double now) {
     if (closed_ || finished_) {
         return -1;
     }
-    if (box_open_ || time_.held()) {
+    if (box_open_.on() || time_.held()) {
         return -1;  // what ends the hold wakes the page
     }
     if (time_.flat_out()) {
@@ -128,7 +128,7 @@ Millis GameScreen::due_time(bool& input_first) const {
 void GameScreen::run_until(Millis target) {
     const double started = emscripten_get_now();
     int handlers = 0;
-    while (!closed_ && !box_open_) {
+    while (!closed_ && !box_open_.on()) {
         bool input_first = false;
         const Millis due = due_time(input_first);
         if (due == kNever || (end_ && std::max(due, clock_.now()) > *end_)) {
@@ -193,22 +193,11 @@ void GameScreen::fire(Timer timer) {
 }
 
 void GameScreen::box_closed(double now) {
-    if (box_open_) {
-        box_open_ = false;
-        time_.release(now);
-    }
+    box_open_.set(time_, now, false);
 }
 
 void GameScreen::set_hidden(double now, bool hidden) {
-    if (hidden == hidden_) {
-        return;
-    }
-    hidden_ = hidden;
-    if (hidden) {
-        time_.hold(now);
-    } else {
-        time_.release(now);
-    }
+    hidden_.set(time_, now, hidden);
 }
 
 std::string GameScreen::state_line() const {
@@ -317,8 +306,7 @@ int GameScreen::message_box(const std::string& text, int /*code*/, const std::st
         page_console(("gobix: replay: the credits box, " + title).c_str());
         return 1;
     }
-    box_open_ = true;
-    time_.hold(wake_now_);
+    box_open_.set(time_, wake_now_, true);
     to_page([text, title] { page_message_box(text.c_str(), title.c_str()); });
     constexpr int kOk = 1;
     return kOk;

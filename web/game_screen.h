@@ -103,8 +103,8 @@ class GameScreen : public WindowPort {
     std::vector<std::uint8_t> rgba_;
     // The part of the surface painted since it was last shown: left, top, right, bottom.
     int dirty_[4] = {kSurfaceWidth, kSurfaceHeight, 0, 0};
-    bool box_open_ = false;
-    bool hidden_ = false;
+    Hold box_open_;
+    Hold hidden_;
     bool closed_ = false;
     bool finished_ = false;
     Jeu jeu_{*this};

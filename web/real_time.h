@@ -60,4 +60,25 @@ class RealTime {
     bool flat_out_ = false;
 };
 
+// One reason for the game's time to stand still (the tab hidden, the credits box open): the time
+// is held when it comes and let go when it goes, once each however often it is told.
+class Hold {
+  public:
+    void set(RealTime& time, double now, bool on) {
+        if (on == on_) {
+            return;
+        }
+        on_ = on;
+        if (on) {
+            time.hold(now);
+        } else {
+            time.release(now);
+        }
+    }
+    bool on() const { return on_; }
+
+  private:
+    bool on_ = false;
+};
+
 }  // namespace gobix::web

@@ -31,7 +31,7 @@ TitleScreen::TitleScreen(double now) {
 }
 
 double TitleScreen::wake(double now) {
-    if (!running_ || hidden_) {
+    if (!running_ || hidden_.on()) {
         return -1;
     }
     const replay::Millis reached = time_.at(now);
@@ -60,15 +60,7 @@ void TitleScreen::go() {
 }
 
 void TitleScreen::set_hidden(double now, bool hidden) {
-    if (hidden == hidden_) {
-        return;
-    }
-    hidden_ = hidden;
-    if (hidden) {
-        time_.hold(now);
-    } else {
-        time_.release(now);
-    }
+    hidden_.set(time_, now, hidden);
 }
 
 }  // namespace gobix::web

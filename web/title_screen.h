@@ -32,7 +32,7 @@ class TitleScreen {
 
     RealTime time_;
     bool running_ = true;
-    bool hidden_ = false;
+    Hold hidden_;
     replay::Millis next_ = kInterval;
     int image1_x_ = 0;
 };
