@@ -151,8 +151,9 @@ passed
 while IFS='|' read -r arguments status expected; do
   read -ra args <<<"$arguments"
   actual=0
-  strace -f -qq -o "$work/trace" -e trace=execve "$prefix/bin/gobix" "${args[@]}" \
-    >"$work/out" 2>"$work/err" || actual=$?
+  # LeakSanitizer cannot run under ptrace: in a sanitized build it would end the command with 1.
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o "$work/trace" -e trace=execve \
+    "$prefix/bin/gobix" "${args[@]}" >"$work/out" 2>"$work/err" || actual=$?
   ((actual == status)) || fail "gobix $arguments: status $actual, expected $status"
   [[ $(grep -c execve "$work/trace") == 1 ]] || fail "gobix $arguments started a program: $(cat "$work/trace")"
   if ((status == 0)); then
