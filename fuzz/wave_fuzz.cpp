@@ -31,19 +31,22 @@ constexpr int kMixerRate = 44'100;
 constexpr int kMixerChannels = 2;
 constexpr int kMixerFrameBytes = 4;
 
+// A decoded stream's channels, rate and sample format, as SDL describes them.
+using AudioFormat = SDL_AudioSpec;
+
 struct Decoded {
     bool ok = false;
     std::string error;
-    SDL_AudioSpec spec{};
+    AudioFormat audio{};
     std::uint64_t frames = 0;
     std::uint64_t mixer_frames = 0;  // after the mixer's conversion
 };
 
 // The frames the decoded samples become in the mixer's format, converted as SDL_mixer does.
-std::uint64_t mixer_frames(const SDL_AudioSpec& spec, const Uint8* samples, Uint32 length) {
+std::uint64_t mixer_frames(const AudioFormat& audio, const Uint8* samples, Uint32 length) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixerChannels,
-                          kMixerRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq, AUDIO_S16SYS,
+                          kMixerChannels, kMixerRate) < 0) {
         return 0;
     }
     if (cvt.needed == 0) {
@@ -64,13 +67,13 @@ Decoded decode(const std::uint8_t* data, std::size_t size) {
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (SDL_LoadWAV_RW(source, 1, &out.spec, &samples, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(source, 1, &out.audio, &samples, &length) == nullptr) {
         out.error = SDL_GetError();
         return out;
     }
     out.ok = true;
-    out.frames = length / (SDL_AUDIO_BITSIZE(out.spec.format) / 8 * out.spec.channels);
-    out.mixer_frames = mixer_frames(out.spec, samples, length);
+    out.frames = length / (SDL_AUDIO_BITSIZE(out.audio.format) / 8 * out.audio.channels);
+    out.mixer_frames = mixer_frames(out.audio, samples, length);
     SDL_FreeWAV(samples);
     return out;
 }
@@ -93,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string judged = std::to_string(h.channels) + " channels at " +
                                std::to_string(h.sample_rate) + " Hz, " + std::to_string(h.frames) +
                                " frames";
-    const std::string played = std::to_string(decoded.spec.channels) + " channels at " +
-                               std::to_string(decoded.spec.freq) + " Hz, " +
+    const std::string played = std::to_string(decoded.audio.channels) + " channels at " +
+                               std::to_string(decoded.audio.freq) + " Hz, " +
                                std::to_string(decoded.frames) + " frames";
-    require(decoded.spec.channels == h.channels &&
-                static_cast<std::uint32_t>(decoded.spec.freq) == h.sample_rate &&
+    require(decoded.audio.channels == h.channels &&
+                static_cast<std::uint32_t>(decoded.audio.freq) == h.sample_rate &&
                 decoded.frames == h.frames,
             "an accepted WAV file is judged " + judged + " but decodes as " + played);
     require(decoded.mixer_frames == h.mixer_frames(),

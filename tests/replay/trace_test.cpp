@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "replay_run.h"
 #include "port/about.h"
+#include "replay_run.h"
 
 namespace gobix::replay {
 namespace {
