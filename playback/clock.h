@@ -36,6 +36,12 @@ class VirtualClock {
     Timer earliest() const;
     Millis deadline(Timer timer) const { return deadlines_[static_cast<int>(timer)]; }
 
+    // Whether an input due at `input_due` is handled before the earliest timer: when it is due
+    // already, or no later than that timer (an input wins a tie).
+    bool input_goes_first(Millis input_due) const {
+        return input_due <= now_ || input_due <= deadline(earliest());
+    }
+
     // Fires a timer: time moves on to its deadline, unless it is late, then the next deadline is
     // one interval on, or one interval after now when it would already have passed.
     void fire(Timer timer, int interval);

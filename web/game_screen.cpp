@@ -64,7 +64,7 @@ GameScreen::GameScreen(const SoundLengths& lengths, double now,
     if (script) {
         end_ = script->end;
         for (const replay::Input& input : script->inputs) {
-            inputs_.push_back(input);
+            inputs_.push_back({input});
         }
     }
     dirty_[0] = 0;
@@ -80,16 +80,15 @@ void GameScreen::key(double now, int code, int shift) {
     if (end_ || closed_) {
         return;  // a replay plays its script's keys only
     }
-    inputs_.push_back({std::max(time_.at(now), clock_.now()), replay::Input::Kind::key, code});
-    shifts_.push_back(shift);
+    inputs_.push_back(
+        {{std::max(time_.at(now), clock_.now()), replay::Input::Kind::key, code}, shift});
 }
 
 void GameScreen::click_about(double now) {
     if (end_ || closed_ || box_open_.on()) {
         return;
     }
-    inputs_.push_back({std::max(time_.at(now), clock_.now()), replay::Input::Kind::click, 0});
-    shifts_.push_back(0);
+    inputs_.push_back({{std::max(time_.at(now), clock_.now()), replay::Input::Kind::click, 0}});
 }
 
 double GameScreen::wake(double now) {
@@ -117,11 +116,9 @@ double GameScreen::wake(double now) {
 }
 
 Millis GameScreen::due_time(bool& input_first) const {
-    const Timer timer = clock_.earliest();
-    const Millis timer_due = clock_.deadline(timer);
-    const Millis input_due = inputs_.empty() ? kNever : inputs_.front().t;
-    input_first = input_due <= clock_.now() || input_due <= timer_due;
-    return input_first ? input_due : timer_due;
+    const Millis input_due = inputs_.empty() ? kNever : inputs_.front().input.t;
+    input_first = clock_.input_goes_first(input_due);
+    return input_first ? input_due : clock_.deadline(clock_.earliest());
 }
 
 // The headless runner's loop (sim/replay/replay.cpp), stopped where real time has got to.
@@ -140,13 +137,9 @@ void GameScreen::run_until(Millis target) {
         }
         if (input_first) {
             clock_.move_to(due);
-            const replay::Input input = inputs_.front();
+            const PendingInput pending = inputs_.front();
             inputs_.pop_front();
-            shift_ = shifts_.empty() ? 0 : shifts_.front();
-            if (!shifts_.empty()) {
-                shifts_.pop_front();
-            }
-            run_input(input);
+            run_input(pending);
         } else {
             fire(clock_.earliest());
         }
@@ -176,10 +169,11 @@ void GameScreen::release_held() {
     }
 }
 
-void GameScreen::run_input(const replay::Input& input) {
+void GameScreen::run_input(const PendingInput& pending) {
+    const replay::Input& input = pending.input;
     switch (input.kind) {
         case replay::Input::Kind::key:
-            Form_KeyDown(jeu_, input.code, shift_);
+            Form_KeyDown(jeu_, input.code, pending.shift);
             break;
         case replay::Input::Kind::click:
             Command1_Click(*this);

@@ -73,8 +73,14 @@ class GameScreen : public WindowPort {
     void close_and_end() override;
 
   private:
+    // An input waiting for its time, with the shift state of a key from the page.
+    struct PendingInput {
+        replay::Input input;
+        int shift = 0;
+    };
+
     void run_until(replay::Millis target);
-    void run_input(const replay::Input& input);
+    void run_input(const PendingInput& pending);
     void fire(Timer timer);
     void show_board();
     // A blocking sound holds the game: what the handler does after it reaches the page only
@@ -88,9 +94,7 @@ class GameScreen : public WindowPort {
     RealTime time_;
     replay::VirtualClock clock_;
     std::array<int, kTimerCount> intervals_ = kDesignIntervals;
-    std::deque<replay::Input> inputs_;
-    std::deque<int> shifts_;      // the shift state of each key in inputs_
-    int shift_ = 0;               // of the key being handled
+    std::deque<PendingInput> inputs_;
     double wake_now_ = 0;         // the real time of the wake running the handlers
     replay::Millis reached_ = 0;  // the virtual time that real time has got to
     struct Held {

@@ -103,7 +103,7 @@ Outcome Replay::play() {
         const Millis player_due = player_ ? player_->next_look() : kNever;
         const Millis input_due =
             std::min(next < inputs.size() ? inputs[next].t : kNever, player_due);
-        const bool input_first = input_due <= clock_.now() || input_due <= timer_due;
+        const bool input_first = clock_.input_goes_first(input_due);
         const Millis due = input_first ? input_due : timer_due;
         if (due == kNever || std::max(due, clock_.now()) > script_.end) {
             break;
