@@ -41,6 +41,17 @@ for factor in -1 0 nan inf -inf 1000 8.01 0.24 0.01 1e400 abc 2x $'1\n2'; do
     env DISPLAY=:987 QT_SCALE_FACTOR="$factor" timeout 20 "$build/gobix"
 done
 
+# on_screen SCREEN COMMAND...: COMMAND on a fresh Xvfb screen (WxHxDEPTH), ending with COMMAND's
+# own status: xvfb-run's, on a busy machine, is now and then that of its clean-up failing.
+on_screen() {
+  local screen=$1
+  shift
+  rm -f "$work/status"
+  xvfb-run -a -s "-screen 0 $screen" bash -c '"${@:2}"; echo $? >"$1"' - "$work/status" "$@"
+  [[ -s $work/status ]] || return 125
+  return "$(cat "$work/status")"
+}
+
 # expect_title SCREEN [SETTING...]: the title window shows on an Xvfb screen (WxHxDEPTH).
 expect_title() {
   local screen=$1
@@ -67,14 +78,14 @@ expect_title 800x600x16
 
 expect_refused "an 8-bit screen" \
   "gobix: no display: the screen shows 8-bit colour, the game needs 15 bits or more" \
-  xvfb-run -a -s "-screen 0 800x600x8" timeout 30 "$build/gobix"
+  on_screen 800x600x8 timeout 30 "$build/gobix"
 # What Qt makes of the screen: a scale or a font resolution that would take gigabytes.
 for entry in "QT_SCREEN_SCALE_FACTORS=1000|scale is 1000" "QT_SCREEN_SCALE_FACTORS=0.01|scale is 0.01" \
   "QT_SCALE_FACTOR=8 QT_SCREEN_SCALE_FACTORS=2|scale is 16" "QT_FONT_DPI=100000|scale is 1041.67"; do
   IFS='|' read -r settings says <<<"$entry"
   says="gobix: the screen's $says, not from 0.25 to 8 (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI, Xft.dpi)"
   # shellcheck disable=SC2086  # the settings are words on purpose
-  expect_refused "$settings" "$says" xvfb-run -a -s "-screen 0 800x600x24" env $settings timeout 30 "$build/gobix"
+  expect_refused "$settings" "$says" on_screen 800x600x24 env $settings timeout 30 "$build/gobix"
 done
 
 ((failures == 0)) && echo "faults.display_settings: every setting refused in one line, every good one taken"
