@@ -9,11 +9,12 @@
 namespace {
 
 using namespace gobix::replay;
+namespace playback = gobix::playback;
 
-constexpr Millis kOneHour = 3600000;
+constexpr playback::Millis kOneHour = 3600000;
 
 void play_one_hour(benchmark::State& state, bool painted) {
-    const Script script = random_script(1, kOneHour);
+    const playback::Script script = random_script(1, kOneHour);
     for (auto _ : state) {
         Surface surface;
         Settings settings;
@@ -21,7 +22,7 @@ void play_one_hour(benchmark::State& state, bool painted) {
         if (painted) {
             settings.paint = [&surface](gobix::Picture p, int x, int y) { surface.paint(p, x, y); };
         }
-        JsonLines out([](std::string_view) {});
+        playback::JsonLines out([](std::string_view) {});
         Replay game(script, std::move(settings), out);
         benchmark::DoNotOptimize(game.run());
         benchmark::DoNotOptimize(surface.image().argb.data());

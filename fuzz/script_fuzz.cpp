@@ -9,27 +9,27 @@
 #include "playback/script.h"
 
 using gobix::fuzz::require;
-using gobix::replay::Input;
+using gobix::playback::Input;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::istringstream in(text);
-    gobix::replay::Script script;
+    gobix::playback::Script script;
     try {
-        script = gobix::replay::parse_script(in);
-    } catch (const gobix::replay::ScriptError& e) {
+        script = gobix::playback::parse_script(in);
+    } catch (const gobix::playback::ScriptError& e) {
         const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
         require(e.line() >= 1 && e.line() <= lines, "an error on a line the script does not have");
         return 0;
     }
-    gobix::replay::Millis previous = 0;
+    gobix::playback::Millis previous = 0;
     for (const Input& input : script.inputs) {
         require(input.t >= previous, "inputs out of time order");
         require(input.kind == Input::Kind::click || (input.code >= 0 && input.code <= 255),
                 "a key code outside 0 to 255");
         previous = input.t;
     }
-    require(script.end >= previous && script.end <= gobix::replay::kLatestTime,
+    require(script.end >= previous && script.end <= gobix::playback::kLatestTime,
             "an end before the last input or past the latest time");
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "playback/clock.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 void VirtualClock::start(const std::array<int, kTimerCount>& intervals) {
     running_ = true;
@@ -32,4 +32,4 @@ void VirtualClock::fire(Timer timer, int interval) {
     deadline = next < now_ ? deadline_after(now_, interval) : next;
 }
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

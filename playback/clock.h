@@ -2,12 +2,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
-#include "playback/script.h"
 #include "port/window_port.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
+
+// Milliseconds on the virtual clock.
+using Millis = std::int64_t;
 
 inline constexpr Millis kNever = std::numeric_limits<Millis>::max();
 
@@ -56,4 +59,4 @@ class VirtualClock {
     std::array<Millis, kTimerCount> deadlines_{kNever, kNever, kNever, kNever, kNever};
 };
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 namespace {
 constexpr std::size_t kFlushAt = 1 << 16;
@@ -127,4 +127,4 @@ void flush_stream(std::FILE* out, const std::string& name) {
     }
 }
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

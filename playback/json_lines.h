@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 class JsonLines {
   public:
@@ -67,4 +67,4 @@ std::function<void(std::string_view)> to_stream(std::FILE* out, std::string name
 // Flushes a C stream, throwing WriteError when what it still held cannot be written.
 void flush_stream(std::FILE* out, const std::string& name);
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

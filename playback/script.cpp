@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 namespace {
 
@@ -136,4 +136,4 @@ Script parse_script(std::istream& in, std::size_t longest) {
     return reader.script;
 }
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace gobix::replay {
+#include "playback/clock.h"
 
-using Millis = std::int64_t;
+namespace gobix::playback {
 
 // No replay runs past 100 simulated days: far beyond any test or soak run, and far enough from
 // the largest Millis that no sum of times can overflow.
@@ -58,4 +58,4 @@ class ScriptError : public std::runtime_error {
 // device such as /dev/zero never ends) or a read fails.
 Script parse_script(std::istream& in, std::size_t longest = kLongestScript);
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

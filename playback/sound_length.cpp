@@ -3,7 +3,7 @@
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 namespace {
 
@@ -56,4 +56,4 @@ Millis SoundLengths::of(const std::string& file_name) {
     return it->second;
 }
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

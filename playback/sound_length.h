@@ -9,7 +9,7 @@
 
 #include "playback/script.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 // The file name of a command that waits for its sound to end ("play <D>\gobixone\x.wav wait"
 // gives "x.wav"); none for a command that does not wait.
@@ -32,4 +32,4 @@ class SoundLengths {
     std::map<std::string, Millis> known_;
 };
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

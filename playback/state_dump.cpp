@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 namespace {
 
@@ -79,4 +79,4 @@ void write_state(JsonLines& out, Millis t, const Jeu& jeu) {
     out.end();
 }
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

@@ -5,8 +5,8 @@
 #include "playback/json_lines.h"
 #include "playback/script.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 void write_state(JsonLines& out, Millis t, const Jeu& jeu);
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

@@ -22,8 +22,8 @@ namespace gobix::web {
 
 namespace {
 
-using replay::kNever;
-using replay::Millis;
+using playback::kNever;
+using playback::Millis;
 
 constexpr std::array<void (*)(Jeu&), kTimerCount> kTimerHandlers = {
     Timer1_Timer, Timer2_Timer, Timer3_Timer, Timer4_Timer, Timer5_Timer};
@@ -54,7 +54,7 @@ Millis SoundLengths::of(const std::string& name) const {
 }
 
 GameScreen::GameScreen(const SoundLengths& lengths, double now,
-                       std::optional<replay::Script> script, bool flat_out)
+                       std::optional<playback::Script> script, bool flat_out)
     : lengths_(lengths), rgba_(pictures::rgba_bytes(surface_)) {
     time_.start(now);
     wake_now_ = now;
@@ -63,7 +63,7 @@ GameScreen::GameScreen(const SoundLengths& lengths, double now,
     }
     if (script) {
         end_ = script->end;
-        for (const replay::Input& input : script->inputs) {
+        for (const playback::Input& input : script->inputs) {
             inputs_.push_back({input});
         }
     }
@@ -81,14 +81,14 @@ void GameScreen::key(double now, int code, int shift) {
         return;  // a replay plays its script's keys only
     }
     inputs_.push_back(
-        {{std::max(time_.at(now), clock_.now()), replay::Input::Kind::key, code}, shift});
+        {{std::max(time_.at(now), clock_.now()), playback::Input::Kind::key, code}, shift});
 }
 
 void GameScreen::click_about(double now) {
     if (end_ || closed_ || box_open_.on()) {
         return;
     }
-    inputs_.push_back({{std::max(time_.at(now), clock_.now()), replay::Input::Kind::click, 0}});
+    inputs_.push_back({{std::max(time_.at(now), clock_.now()), playback::Input::Kind::click, 0}});
 }
 
 double GameScreen::wake(double now) {
@@ -170,12 +170,12 @@ void GameScreen::release_held() {
 }
 
 void GameScreen::run_input(const PendingInput& pending) {
-    const replay::Input& input = pending.input;
+    const playback::Input& input = pending.input;
     switch (input.kind) {
-        case replay::Input::Kind::key:
+        case playback::Input::Kind::key:
             Form_KeyDown(jeu_, input.code, pending.shift);
             break;
-        case replay::Input::Kind::click:
+        case playback::Input::Kind::click:
             Command1_Click(*this);
             break;
     }
@@ -197,8 +197,8 @@ void GameScreen::set_hidden(double now, bool hidden) {
 std::string GameScreen::state_line() const {
     std::string text;
     {
-        replay::JsonLines out([&text](std::string_view piece) { text += piece; });
-        replay::write_state(out, clock_.now(), jeu_);
+        playback::JsonLines out([&text](std::string_view piece) { text += piece; });
+        playback::write_state(out, clock_.now(), jeu_);
         out.flush();
     }
     while (!text.empty() && text.back() == '\n') {
@@ -277,7 +277,7 @@ int GameScreen::send_command(const std::string& text) {
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
     // As in the runner: only a running game waits, for the length its file's header gives.
     if (clock_.running()) {
-        if (const auto waited = replay::waited_file(text)) {
+        if (const auto waited = playback::waited_file(text)) {
             clock_.wait(lengths_.of(*waited));
         }
     }

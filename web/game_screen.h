@@ -27,10 +27,10 @@ namespace gobix::web {
 class SoundLengths {
   public:
     void learn(const std::string& name, const std::vector<std::uint8_t>& bytes);
-    replay::Millis of(const std::string& name) const;
+    playback::Millis of(const std::string& name) const;
 
   private:
-    std::map<std::string, replay::Millis> known_;
+    std::map<std::string, playback::Millis> known_;
 };
 
 class GameScreen : public WindowPort {
@@ -38,7 +38,7 @@ class GameScreen : public WindowPort {
     // A fresh game window at real time `now`: its load runs a new game and the timers start.
     // With a script, its inputs are the only ones and it ends at the script's end.
     GameScreen(const SoundLengths& lengths, double now,
-               std::optional<replay::Script> script = std::nullopt, bool flat_out = false);
+               std::optional<playback::Script> script = std::nullopt, bool flat_out = false);
 
     // A key pressed or "KC" clicked at real time `now`; taken when the game gets there.
     void key(double now, int code, int shift);
@@ -57,7 +57,7 @@ class GameScreen : public WindowPort {
     bool finished() const { return finished_; }
     // The game's state as `gobix-replay --state` prints it, without the line's end.
     std::string state_line() const;
-    replay::Millis virtual_now() const { return clock_.now(); }
+    playback::Millis virtual_now() const { return clock_.now(); }
     const Jeu& jeu() const { return jeu_; }
 
     void paint_picture(Picture p, int x, int y) override;
@@ -75,11 +75,11 @@ class GameScreen : public WindowPort {
   private:
     // An input waiting for its time, with the shift state of a key from the page.
     struct PendingInput {
-        replay::Input input;
+        playback::Input input;
         int shift = 0;
     };
 
-    void run_until(replay::Millis target);
+    void run_until(playback::Millis target);
     void run_input(const PendingInput& pending);
     void fire(Timer timer);
     void show_board();
@@ -88,21 +88,21 @@ class GameScreen : public WindowPort {
     bool holding() const { return clock_.now() > reached_; }
     void to_page(std::function<void()> call);
     void release_held();
-    replay::Millis due_time(bool& input_first) const;
+    playback::Millis due_time(bool& input_first) const;
 
     const SoundLengths& lengths_;
     RealTime time_;
-    replay::VirtualClock clock_;
+    playback::VirtualClock clock_;
     std::array<int, kTimerCount> intervals_ = kDesignIntervals;
     std::deque<PendingInput> inputs_;
-    double wake_now_ = 0;         // the real time of the wake running the handlers
-    replay::Millis reached_ = 0;  // the virtual time that real time has got to
+    double wake_now_ = 0;           // the real time of the wake running the handlers
+    playback::Millis reached_ = 0;  // the virtual time that real time has got to
     struct Held {
-        replay::Millis at;
+        playback::Millis at;
         std::function<void()> call;
     };
     std::deque<Held> held_;
-    std::optional<replay::Millis> end_;  // a script's end
+    std::optional<playback::Millis> end_;  // a script's end
     pictures::Image surface_ = pictures::blank_surface();
     std::vector<std::uint8_t> rgba_;
     // The part of the surface painted since it was last shown: left, top, right, bottom.

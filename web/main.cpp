@@ -98,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* script, int flat_out, 
     Run& r = run();
     std::istringstream in(script);
     try {
-        gobix::replay::Script parsed = gobix::replay::parse_script(in);
+        gobix::playback::Script parsed = gobix::playback::parse_script(in);
         r.title.reset();
         page_show_screen(1);
         r.game = std::make_unique<GameScreen>(r.lengths, now, std::move(parsed), flat_out != 0);

@@ -21,20 +21,20 @@ class RealTime {
     bool flat_out() const { return flat_out_; }
 
     // The virtual time reached at real time `now`.
-    replay::Millis at(double now) const {
+    playback::Millis at(double now) const {
         if (flat_out_) {
-            return replay::kNever;
+            return playback::kNever;
         }
         const double t = holds_ > 0 ? held_ : now - origin_;
-        return t <= 0 ? 0 : static_cast<replay::Millis>(std::floor(t));
+        return t <= 0 ? 0 : static_cast<playback::Millis>(std::floor(t));
     }
     // The real time at which virtual time `t` is reached; holds pass no time at all.
-    double real_at(replay::Millis t) const { return origin_ + static_cast<double>(t); }
+    double real_at(playback::Millis t) const { return origin_ + static_cast<double>(t); }
 
     // The page woke at `now` for what was due at virtual time t, late: a blocking sound started
     // now holds the game for its whole length from now, as the desktop's frozen thread does, so
     // the game's time falls behind by that lateness instead of catching it up.
-    void fall_behind(double now, replay::Millis t) {
+    void fall_behind(double now, playback::Millis t) {
         if (!flat_out_ && holds_ == 0 && now - static_cast<double>(t) > origin_) {
             origin_ = now - static_cast<double>(t);
         }

@@ -34,7 +34,7 @@ double TitleScreen::wake(double now) {
     if (!running_ || hidden_.on()) {
         return -1;
     }
-    const replay::Millis reached = time_.at(now);
+    const playback::Millis reached = time_.at(now);
     if (next_ <= reached) {
         Timer1_Timer();
         next_ += kInterval;

@@ -33,7 +33,7 @@ class TitleScreen {
     RealTime time_;
     bool running_ = true;
     Hold hidden_;
-    replay::Millis next_ = kInterval;
+    playback::Millis next_ = kInterval;
     int image1_x_ = 0;
 };
 

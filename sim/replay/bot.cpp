@@ -114,14 +114,14 @@ std::optional<int> steering_key(const Jeu& jeu) {
     return first_step_to_food(jeu, danger, Danger::head);
 }
 
-std::optional<Input> Bot::look(const Jeu& jeu, Millis now) {
+std::optional<playback::Input> Bot::look(const Jeu& jeu, playback::Millis now) {
     const std::optional<int> key = choose(jeu);
     next_look_ = now + kBotShortestGap +
-                 static_cast<Millis>(rng_() % (kBotLongestGap - kBotShortestGap + 1));
+                 static_cast<playback::Millis>(rng_() % (kBotLongestGap - kBotShortestGap + 1));
     if (!key) {
         return std::nullopt;
     }
-    return Input{now, Input::Kind::key, *key};
+    return playback::Input{now, playback::Input::Kind::key, *key};
 }
 
 // The generator is drawn from the same number of times on every look, whatever the game shows.

@@ -13,8 +13,8 @@
 
 namespace gobix::replay {
 
-inline constexpr Millis kBotShortestGap = 50;
-inline constexpr Millis kBotLongestGap = 400;
+inline constexpr playback::Millis kBotShortestGap = 50;
+inline constexpr playback::Millis kBotLongestGap = 400;
 
 // The arrow that starts the gobix, from the cell it rests on or is entering, along a shortest
 // path to the nearest dot or bonus. The path keeps off the heads' cells and, when it can, off the
@@ -26,17 +26,17 @@ class Bot : public InputSource {
     explicit Bot(std::uint64_t seed) : rng_(seed) {}
 
     // When the bot next looks at the game.
-    Millis next_look() const override { return next_look_; }
+    playback::Millis next_look() const override { return next_look_; }
 
     // Looks at the game at `now`: the key to press, if any, and the next look 50 to 400 ms on.
     // A key is pressed only when it changes where the gobix goes, or on a random whim.
-    std::optional<Input> look(const Jeu& jeu, Millis now) override;
+    std::optional<playback::Input> look(const Jeu& jeu, playback::Millis now) override;
 
   private:
     std::optional<int> choose(const Jeu& jeu);
 
     std::mt19937_64 rng_;
-    Millis next_look_ = 0;
+    playback::Millis next_look_ = 0;
 };
 
 }  // namespace gobix::replay

@@ -18,14 +18,15 @@
 namespace {
 
 using namespace gobix::replay;
+namespace playback = gobix::playback;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitViolation = 3;
 
-Script script_of(const Options& options) {
+playback::Script script_of(const Options& options) {
     if (!options.script) {
-        return Script{{}, options.until};  // the presses come from a made-up player
+        return playback::Script{{}, options.until};  // the presses come from a made-up player
     }
     // A directory opens as a stream that reads as empty: it would pass for an empty script.
     std::error_code error;
@@ -37,8 +38,8 @@ Script script_of(const Options& options) {
         throw UsageError("cannot read " + *options.script);
     }
     try {
-        return parse_script(in);
-    } catch (const ScriptUnreadable& error) {
+        return playback::parse_script(in);
+    } catch (const playback::ScriptUnreadable& error) {
         throw UsageError("cannot read " + *options.script + ": " + error.what());
     }
 }
@@ -49,13 +50,13 @@ void write_png(const gobix::pictures::Image& image, const std::string& path) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        throw WriteError("cannot write " + path + ": " + std::strerror(errno));
+        throw playback::WriteError("cannot write " + path + ": " + std::strerror(errno));
     }
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const int write_errno = errno;
     if (std::fclose(file) != 0 || !written) {
-        throw WriteError("cannot write " + path + ": " +
-                         std::strerror(written ? errno : write_errno));
+        throw playback::WriteError("cannot write " + path + ": " +
+                                   std::strerror(written ? errno : write_errno));
     }
 }
 
@@ -70,7 +71,7 @@ int replay(const Options& options) {
         settings.paint = [&surface](gobix::Picture p, int x, int y) { surface->paint(p, x, y); };
     }
     const std::string trace = "the trace to standard output";
-    JsonLines out(to_stream(stdout, trace));
+    playback::JsonLines out(playback::to_stream(stdout, trace));
     std::unique_ptr<InputSource> player;
     if (options.bot) {
         player = std::make_unique<Bot>(options.seed);
@@ -79,7 +80,7 @@ int replay(const Options& options) {
     }
     Replay game(script_of(options), std::move(settings), out, std::move(player));
     const Outcome outcome = game.run();
-    flush_stream(stdout, trace);
+    playback::flush_stream(stdout, trace);
     if (options.png) {
         write_png(surface->image(), *options.png);
     }
@@ -99,10 +100,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n" << kUsage;
         return kExitRefused;
-    } catch (const ScriptError& error) {
+    } catch (const playback::ScriptError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";
         return kExitRefused;
-    } catch (const WriteError& error) {
+    } catch (const playback::WriteError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";
         return kExitFailure;
     } catch (const std::exception& error) {

@@ -29,7 +29,7 @@ Options parse_options(const std::vector<std::string>& args) {
     Options options;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> player;  // the option that gave the seed
-    std::optional<Millis> until;
+    std::optional<playback::Millis> until;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -46,10 +46,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.bot = arg == "--bot";
             seed = number_of<std::uint64_t>(arg, value());
         } else if (arg == "--until") {
-            until = number_of<Millis>(arg, value());
-            if (*until > kLatestTime) {
+            until = number_of<playback::Millis>(arg, value());
+            if (*until > playback::kLatestTime) {
                 throw UsageError("--until: " + std::to_string(*until) + " is beyond the latest, " +
-                                 std::to_string(kLatestTime) + " ms (100 days)");
+                                 std::to_string(playback::kLatestTime) + " ms (100 days)");
             }
         } else if (arg == "--only") {
             const std::string& list = value();

@@ -24,7 +24,7 @@ struct Options {
     std::optional<std::string> script;  // a script file, or else random keys or the bot:
     bool bot = false;
     std::uint64_t seed = 0;
-    Millis until = 0;
+    playback::Millis until = 0;
     EventKinds shown = EventKinds::all();
     bool state = false;
     bool check = false;

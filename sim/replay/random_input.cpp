@@ -23,25 +23,25 @@ int random_key(std::mt19937_64& rng) {
 
 }  // namespace
 
-RandomKeys::RandomKeys(std::uint64_t seed, Millis until) : rng_(seed), until_(until) {
-    next_ = static_cast<Millis>(rng_() % (kLongestGap + 1));
+RandomKeys::RandomKeys(std::uint64_t seed, playback::Millis until) : rng_(seed), until_(until) {
+    next_ = static_cast<playback::Millis>(rng_() % (kLongestGap + 1));
 }
 
-Input RandomKeys::take() {
-    const Input input{next_, Input::Kind::key, random_key(rng_)};
-    next_ += static_cast<Millis>(rng_() % (kLongestGap + 1));
+playback::Input RandomKeys::take() {
+    const playback::Input input{next_, playback::Input::Kind::key, random_key(rng_)};
+    next_ += static_cast<playback::Millis>(rng_() % (kLongestGap + 1));
     return input;
 }
 
-std::optional<Input> RandomKeys::look(const Jeu& /*jeu*/, Millis /*now*/) {
+std::optional<playback::Input> RandomKeys::look(const Jeu& /*jeu*/, playback::Millis /*now*/) {
     return take();
 }
 
-Script random_script(std::uint64_t seed, Millis until) {
+playback::Script random_script(std::uint64_t seed, playback::Millis until) {
     RandomKeys keys(seed, until);
-    Script script;
+    playback::Script script;
     script.end = until;
-    while (keys.next_look() != kNever) {
+    while (keys.next_look() != playback::kNever) {
         script.inputs.push_back(keys.take());
     }
     return script;

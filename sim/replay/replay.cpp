@@ -18,7 +18,7 @@ constexpr std::array<void (*)(Jeu&), kTimerCount> kTimerHandlers = {
 
 }  // namespace
 
-Replay::Replay(Script script, Settings settings, JsonLines& out,
+Replay::Replay(playback::Script script, Settings settings, playback::JsonLines& out,
                std::unique_ptr<InputSource> player)
     : script_(std::move(script)),
       settings_(std::move(settings)),
@@ -76,7 +76,7 @@ void Replay::command_sent(const std::string& text) {
     if (!clock_.running()) {
         return;
     }
-    if (const auto file = waited_file(text)) {
+    if (const auto file = playback::waited_file(text)) {
         clock_.wait(lengths_.of(*file));
     }
 }
@@ -95,22 +95,22 @@ Outcome Replay::play() {
     if (!loaded_) {
         return finish(Outcome::violation);
     }
-    const std::vector<Input>& inputs = script_.inputs;
+    const std::vector<playback::Input>& inputs = script_.inputs;
     std::size_t next = 0;
     while (!window_.closed) {
         const Timer timer = clock_.earliest();
-        const Millis timer_due = clock_.deadline(timer);
-        const Millis player_due = player_ ? player_->next_look() : kNever;
-        const Millis input_due =
-            std::min(next < inputs.size() ? inputs[next].t : kNever, player_due);
+        const playback::Millis timer_due = clock_.deadline(timer);
+        const playback::Millis player_due = player_ ? player_->next_look() : playback::kNever;
+        const playback::Millis input_due =
+            std::min(next < inputs.size() ? inputs[next].t : playback::kNever, player_due);
         const bool input_first = clock_.input_goes_first(input_due);
-        const Millis due = input_first ? input_due : timer_due;
-        if (due == kNever || std::max(due, clock_.now()) > script_.end) {
+        const playback::Millis due = input_first ? input_due : timer_due;
+        if (due == playback::kNever || std::max(due, clock_.now()) > script_.end) {
             break;
         }
         if (input_first) {
             clock_.move_to(input_due);
-            const std::optional<Input> input = take_input(next, player_due);
+            const std::optional<playback::Input> input = take_input(next, player_due);
             if (!input) {
                 continue;  // the player looked and pressed nothing: no handler ran
             }
@@ -127,23 +127,23 @@ Outcome Replay::play() {
 
 // The script's next input, or else the made-up player's look at the game, which may press
 // nothing.
-std::optional<Input> Replay::take_input(std::size_t& next, Millis player_due) {
-    const std::vector<Input>& inputs = script_.inputs;
+std::optional<playback::Input> Replay::take_input(std::size_t& next, playback::Millis player_due) {
+    const std::vector<playback::Input>& inputs = script_.inputs;
     if (next < inputs.size() && inputs[next].t <= player_due) {
         return inputs[next++];
     }
     return player_->look(jeu_, clock_.now());
 }
 
-void Replay::run_input(const Input& input) {
+void Replay::run_input(const playback::Input& input) {
     switch (input.kind) {
-        case Input::Kind::key:
+        case playback::Input::Kind::key:
             if (settings_.shown.shows(EventKind::key)) {
                 out_.begin(clock_.now(), "key").field("code", input.code).end();
             }
             Form_KeyDown(jeu_, input.code, 0);
             break;
-        case Input::Kind::click:
+        case playback::Input::Kind::click:
             Command1_Click(window_);
             break;
     }
@@ -173,7 +173,7 @@ bool Replay::after_handler() {
 
 Outcome Replay::finish(Outcome outcome) {
     if (settings_.state) {
-        write_state(out_, clock_.now(), jeu_);
+        playback::write_state(out_, clock_.now(), jeu_);
     }
     out_.flush();
     return outcome;

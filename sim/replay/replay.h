@@ -37,7 +37,7 @@ enum class Outcome { ended, closed, violation };
 class Replay {
   public:
     // With a made-up player (the bot, random keys), its presses come on top of the script's.
-    Replay(Script script, Settings settings, JsonLines& out,
+    Replay(playback::Script script, Settings settings, playback::JsonLines& out,
            std::unique_ptr<InputSource> player = nullptr);
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
@@ -52,24 +52,24 @@ class Replay {
     }
 
     Jeu& jeu() { return jeu_; }
-    const VirtualClock& clock() const { return clock_; }
+    const playback::VirtualClock& clock() const { return clock_; }
 
   private:
     void print(const Recorded& event);
     void command_sent(const std::string& text);
-    std::optional<Input> take_input(std::size_t& next, Millis player_due);
-    void run_input(const Input& input);
+    std::optional<playback::Input> take_input(std::size_t& next, playback::Millis player_due);
+    void run_input(const playback::Input& input);
     void fire(Timer timer);
     bool after_handler();  // false when a rule broke
     Outcome finish(Outcome outcome);
 
-    Script script_;
+    playback::Script script_;
     Settings settings_;
-    JsonLines& out_;
+    playback::JsonLines& out_;
     RecordingWindow window_;
     Jeu jeu_{window_};
-    VirtualClock clock_;
-    SoundLengths lengths_;
+    playback::VirtualClock clock_;
+    playback::SoundLengths lengths_;
     RuleChecker rules_;
     std::unique_ptr<InputSource> player_;
     bool loaded_ = false;

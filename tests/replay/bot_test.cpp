@@ -145,10 +145,10 @@ TEST(Bot, PressesArrowsAndSpaceOnlyAtLeastFiftyMillisecondsApart) {
     const testing::Run run = testing::replay("3600000 end\n", settings, Bot(5));
     ASSERT_EQ(run.outcome, Outcome::ended);
     std::multiset<int> codes;
-    Millis previous = -kBotShortestGap;
+    playback::Millis previous = -kBotShortestGap;
     for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) {
         const std::string& line = run.lines[i];
-        const Millis t = std::stoll(line.substr(line.find(':') + 1));
+        const playback::Millis t = std::stoll(line.substr(line.find(':') + 1));
         const int code = std::stoi(line.substr(line.find("\"code\":") + 7));
         EXPECT_GE(t - previous, kBotShortestGap) << line;
         previous = t;

@@ -14,7 +14,7 @@ Settings only(const char* kinds) {
     return settings;
 }
 
-std::string tick(Millis t, int timer) {
+std::string tick(playback::Millis t, int timer) {
     return "{\"t\":" + std::to_string(t) + ",\"ev\":\"tick\",\"timer\":\"Timer" +
            std::to_string(timer) + "\"}";
 }
@@ -38,9 +38,9 @@ TEST(Clock, AnInputRunsBeforeATimerDueAtTheSameTimeAndTheEndTimeIsIncluded) {
 }
 
 TEST(Clock, StoringAnIntervalRestartsTheTimerOnceTheTimersRun) {
-    VirtualClock clock;
+    playback::VirtualClock clock;
     clock.restart(Timer::Timer2, 50);  // during the load: nothing runs yet
-    EXPECT_EQ(clock.deadline(Timer::Timer2), kNever);
+    EXPECT_EQ(clock.deadline(Timer::Timer2), playback::kNever);
     clock.start({100, 250, 200, 225, 5000});
     EXPECT_EQ(clock.earliest(), Timer::Timer1);
     clock.fire(Timer::Timer1, 100);
@@ -52,25 +52,27 @@ TEST(Clock, StoringAnIntervalRestartsTheTimerOnceTheTimersRun) {
 }
 
 TEST(Clock, ItsSumsStopAtNeverInsteadOfOverflowing) {
-    VirtualClock clock;
+    playback::VirtualClock clock;
     clock.start({100, 250, 200, 225, 5000});
-    clock.wait(kNever - 50);
-    EXPECT_EQ(clock.now(), kNever - 50);
+    clock.wait(playback::kNever - 50);
+    EXPECT_EQ(clock.now(), playback::kNever - 50);
     clock.restart(Timer::Timer1, 100);
-    EXPECT_EQ(clock.deadline(Timer::Timer1), kNever) << "due never rather than in the past";
-    clock.wait(kNever);
-    EXPECT_EQ(clock.now(), kNever);
+    EXPECT_EQ(clock.deadline(Timer::Timer1), playback::kNever)
+        << "due never rather than in the past";
+    clock.wait(playback::kNever);
+    EXPECT_EQ(clock.now(), playback::kNever);
 }
 
 struct Late {
-    Millis waited_to;  // where a blocking sound left the clock, the timer being due at 100
-    Millis fires_at, next;
+    playback::Millis
+        waited_to;  // where a blocking sound left the clock, the timer being due at 100
+    playback::Millis fires_at, next;
 };
 
 class ClockLate : public ::testing::TestWithParam<Late> {};
 
 TEST_P(ClockLate, ATimerFiresAtOnceAndKeepsItsBeatUnlessThatIsAlreadyPast) {
-    VirtualClock clock;
+    playback::VirtualClock clock;
     clock.start({100, 0, 0, 0, 0});
     clock.wait(GetParam().waited_to);
     clock.fire(Timer::Timer1, 100);
@@ -84,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Waits, ClockLate,
                                            Late{1000, 1000, 1100}));
 
 TEST(Clock, TiedDeadlinesGoByTimerNumberAndAStoppedTimerNeverFires) {
-    VirtualClock clock;
+    playback::VirtualClock clock;
     clock.start({0, 300, 200, 200, 0});
     EXPECT_EQ(clock.earliest(), Timer::Timer3);
     clock.fire(Timer::Timer3, 200);
     EXPECT_EQ(clock.earliest(), Timer::Timer4);
     clock.fire(Timer::Timer4, 200);
     EXPECT_EQ(clock.earliest(), Timer::Timer2);
-    EXPECT_EQ(clock.deadline(Timer::Timer1), kNever);
+    EXPECT_EQ(clock.deadline(Timer::Timer1), playback::kNever);
 }
 
 }  // namespace

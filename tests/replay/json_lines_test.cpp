@@ -10,7 +10,7 @@ namespace {
 TEST(JsonLines, EscapesWhatJsonForbidsAndKeepsUtf8) {
     std::string text;
     {
-        JsonLines out([&text](std::string_view piece) { text += piece; });
+        playback::JsonLines out([&text](std::string_view piece) { text += piece; });
         out.begin(7, "send")
             .field("text", std::string_view("a\\b\"c\r\n\t\x01\x1f é"))
             .field("n", std::int64_t{-12})
@@ -27,7 +27,7 @@ TEST(JsonLines, EscapesWhatJsonForbidsAndKeepsUtf8) {
 TEST(JsonLines, HandsOverLongOutputInLargePiecesInOrder) {
     std::vector<std::string> pieces;
     {
-        JsonLines out([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+        playback::JsonLines out([&pieces](std::string_view piece) { pieces.emplace_back(piece); });
         for (int i = 0; i < 10000; ++i) {
             out.begin(i, "tick").field("timer", "Timer1").end();
         }
@@ -52,8 +52,10 @@ TEST(JsonLines, AStreamThatFailedEarlierIsNotWrittenToAsIfAllWereWell) {
     std::fputs("{}\n", full);
     ASSERT_NE(std::fflush(full), 0);
     ASSERT_TRUE(std::ferror(full));
-    EXPECT_THROW(flush_stream(full, "the trace"), WriteError);       // nothing left to flush
-    EXPECT_THROW(to_stream(full, "the trace")("{}\n"), WriteError);  // it fits in the buffer
+    EXPECT_THROW(playback::flush_stream(full, "the trace"),
+                 playback::WriteError);  // nothing left to flush
+    EXPECT_THROW(playback::to_stream(full, "the trace")("{}\n"),
+                 playback::WriteError);  // it fits in the buffer
     std::fclose(full);
 }
 

@@ -62,8 +62,8 @@ Run replay(const std::string& script, Settings settings, std::optional<Bot> bot)
     std::string text;
     Outcome outcome;
     {
-        JsonLines out([&text](std::string_view piece) { text += piece; });
-        Replay game(parse_script(in), std::move(settings), out,
+        playback::JsonLines out([&text](std::string_view piece) { text += piece; });
+        Replay game(playback::parse_script(in), std::move(settings), out,
                     bot ? std::make_unique<Bot>(*bot) : nullptr);
         outcome = game.run();
     }

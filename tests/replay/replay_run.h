@@ -28,7 +28,7 @@ struct SoundFolder {
     std::filesystem::path path;
 };
 
-inline constexpr Millis kShort11 = 1500, kSilly = 2000, kHalleluj = 3000;
+inline constexpr playback::Millis kShort11 = 1500, kSilly = 2000, kHalleluj = 3000;
 
 struct Run {
     std::vector<std::string> lines;

@@ -90,8 +90,8 @@ TEST(ReplayCheck, StopsAtTheFirstHandlerAfterARuleBreaksAndNamesIt) {
     const testing::SoundFolder sounds;
     settings.sounds = sounds.path;
     {
-        JsonLines out([&text](std::string_view piece) { text += piece; });
-        Replay game(Script{{}, 60000}, settings, out);
+        playback::JsonLines out([&text](std::string_view piece) { text += piece; });
+        Replay game(playback::Script{{}, 60000}, settings, out);
         game.load();
         glide_past_its_end(game.jeu().tetes[0]);
         EXPECT_EQ(game.play(), Outcome::violation);
@@ -107,8 +107,8 @@ TEST(ReplayCheck, WithoutCheckTheSameGameRunsOn) {
     settings.shown = EventKinds::none();
     const testing::SoundFolder sounds;
     settings.sounds = sounds.path;
-    JsonLines out([](std::string_view) {});
-    Replay game(Script{{}, 2000}, settings, out);
+    playback::JsonLines out([](std::string_view) {});
+    Replay game(playback::Script{{}, 2000}, settings, out);
     game.load();
     glide_past_its_end(game.jeu().tetes[0]);
     EXPECT_EQ(game.play(), Outcome::ended);

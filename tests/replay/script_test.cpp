@@ -8,13 +8,13 @@
 namespace gobix::replay {
 namespace {
 
-Script parse(const std::string& text) {
+playback::Script parse(const std::string& text) {
     std::istringstream in(text);
-    return parse_script(in);
+    return playback::parse_script(in);
 }
 
 TEST(Script, ReadsKeysClicksCommentsAndTheEnd) {
-    const Script s = parse(
+    const playback::Script s = parse(
         "# a capture\n"
         "\n"
         "  100 key 37   # left\n"
@@ -24,11 +24,11 @@ TEST(Script, ReadsKeysClicksCommentsAndTheEnd) {
         "2700 key 0\n"
         "9000 end\n"
         "   # nothing after the end but comments\n");
-    const std::vector<Input> expected = {{100, Input::Kind::key, 37},
-                                         {100, Input::Kind::key, 38},
-                                         {2500, Input::Kind::click, 0},
-                                         {2600, Input::Kind::key, 255},
-                                         {2700, Input::Kind::key, 0}};
+    const std::vector<playback::Input> expected = {{100, playback::Input::Kind::key, 37},
+                                                   {100, playback::Input::Kind::key, 38},
+                                                   {2500, playback::Input::Kind::click, 0},
+                                                   {2600, playback::Input::Kind::key, 255},
+                                                   {2700, playback::Input::Kind::key, 0}};
     EXPECT_EQ(s.inputs, expected);
     EXPECT_EQ(s.end, 9000);
 }
@@ -52,7 +52,7 @@ TEST_P(ScriptRefuses, NamingTheLine) {
     try {
         parse(m.text);
         FAIL() << "accepted: " << m.text;
-    } catch (const ScriptError& error) {
+    } catch (const playback::ScriptError& error) {
         EXPECT_EQ(error.line(), m.line);
         EXPECT_NE(std::string(error.what()).find(m.says), std::string::npos) << error.what();
         EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(m.line) + ": ", 0), 0u);
@@ -82,7 +82,7 @@ TEST(Script, TakesTimesUpToOneHundredDays) {
 }
 
 TEST(Script, CountsLinesBeyondTwoBillion) {
-    const ScriptError error(3'000'000'000, "x");
+    const playback::ScriptError error(3'000'000'000, "x");
     EXPECT_EQ(error.line(), 3'000'000'000);
     EXPECT_STREQ(error.what(), "line 3000000000: x");
 }
@@ -105,24 +105,24 @@ TEST(Script, AReadThatFailsMidScriptIsNotTakenForItsEnd) {
     // The lines read before the failure make a valid script that ends at 200 ms.
     FailingAfter source("100 key 37\n200 key 38\n");
     std::istream in(&source);
-    EXPECT_THROW(parse_script(in), ScriptUnreadable);
+    EXPECT_THROW(playback::parse_script(in), playback::ScriptUnreadable);
 }
 
 TEST(Script, IsReadUpToItsLengthBoundAndRefusedPastIt) {
     const std::string lines = "100 key 37\n# padding to sixty-four bytes, newline included.....\n";
     ASSERT_EQ(lines.size(), 64u);
     std::istringstream exactly(lines);
-    EXPECT_EQ(parse_script(exactly, 64).inputs.size(), 1u);
+    EXPECT_EQ(playback::parse_script(exactly, 64).inputs.size(), 1u);
     std::istringstream one_more(lines + " ");
     try {
-        parse_script(one_more, 64);
+        playback::parse_script(one_more, 64);
         FAIL() << "a script one byte past its bound was read";
-    } catch (const ScriptUnreadable& error) {
+    } catch (const playback::ScriptUnreadable& error) {
         EXPECT_STREQ(error.what(), "it is longer than 64 bytes");
     }
     // One line with no end, as a device of zeros gives: refused without holding it all.
     std::istringstream endless(std::string(1000, '\0'));
-    EXPECT_THROW(parse_script(endless, 999), ScriptUnreadable);
+    EXPECT_THROW(playback::parse_script(endless, 999), playback::ScriptUnreadable);
 }
 
 TEST(Script, ReadsALastLineWithoutANewline) {

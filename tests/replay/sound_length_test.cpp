@@ -15,13 +15,13 @@ namespace {
 using testing::write_wav;
 
 TEST(WaitedFile, IsTheLastPathComponentOfACommandEndingInWait) {
-    EXPECT_EQ(waited_file("play /home/a b\\gobixone\\short11.wav wait"), "short11.wav");
-    EXPECT_EQ(waited_file("play C:\\jeux\\gobixone\\silly.wav wait "), "silly.wav");
-    EXPECT_EQ(waited_file("play /x/gobixone/Halleluj.wav\twait"), "Halleluj.wav");
-    EXPECT_EQ(waited_file("play /x\\gobixone\\bloop.wav "), std::nullopt);
-    EXPECT_EQ(waited_file("stop /x\\gobixone\\short34.wav"), std::nullopt);
-    EXPECT_EQ(waited_file("play /x\\gobixone\\await"), std::nullopt);
-    EXPECT_EQ(waited_file("wait"), std::nullopt);
+    EXPECT_EQ(playback::waited_file("play /home/a b\\gobixone\\short11.wav wait"), "short11.wav");
+    EXPECT_EQ(playback::waited_file("play C:\\jeux\\gobixone\\silly.wav wait "), "silly.wav");
+    EXPECT_EQ(playback::waited_file("play /x/gobixone/Halleluj.wav\twait"), "Halleluj.wav");
+    EXPECT_EQ(playback::waited_file("play /x\\gobixone\\bloop.wav "), std::nullopt);
+    EXPECT_EQ(playback::waited_file("stop /x\\gobixone\\short34.wav"), std::nullopt);
+    EXPECT_EQ(playback::waited_file("play /x\\gobixone\\await"), std::nullopt);
+    EXPECT_EQ(playback::waited_file("wait"), std::nullopt);
 }
 
 class WavLength : public ::testing::Test {
@@ -29,17 +29,17 @@ class WavLength : public ::testing::Test {
     testing::SoundFolder sounds;
     const std::filesystem::path& folder = sounds.path;
 
-    Millis length_of(const gobix::test::Bytes& bytes) {
+    playback::Millis length_of(const gobix::test::Bytes& bytes) {
         gobix::test::write_file(folder / "x.wav", bytes);
-        return waited_length(folder / "x.wav");
+        return playback::waited_length(folder / "x.wav");
     }
 };
 
 TEST_F(WavLength, IsTheSampleFramesOverTheSampleRateRoundedDown) {
     write_wav(folder / "a.wav", 8000, 8000 * 2 + 7);
-    EXPECT_EQ(waited_length(folder / "a.wav"), 2000);
+    EXPECT_EQ(playback::waited_length(folder / "a.wav"), 2000);
     write_wav(folder / "b.wav", 8000, 7);  // odd data, shorter than a millisecond
-    EXPECT_EQ(waited_length(folder / "b.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "b.wav"), 0);
     EXPECT_EQ(length_of(gobix::test::wav_file({.channels = 2, .rate = 22050}, 22050 * 3 / 2)),
               1500);
 }
@@ -63,27 +63,27 @@ TEST_F(WavLength, NeverWaitsMoreThanAMinute) {
 }
 
 TEST_F(WavLength, IsZeroForAFileThatIsMissingOrNoWav) {
-    EXPECT_EQ(waited_length(folder / "missing.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "missing.wav"), 0);
     std::ofstream(folder / "text.wav") << "RIFF....WAVEnot a chunk";
-    EXPECT_EQ(waited_length(folder / "text.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "text.wav"), 0);
     write_wav(folder / "silent.wav", 0, 100);  // no sample rate
-    EXPECT_EQ(waited_length(folder / "silent.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "silent.wav"), 0);
     std::ofstream(folder / "short.wav") << "RIFF";
-    EXPECT_EQ(waited_length(folder / "short.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "short.wav"), 0);
     std::filesystem::create_directory(folder / "folder.wav");
-    EXPECT_EQ(waited_length(folder / "folder.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "folder.wav"), 0);
 }
 
 TEST_F(WavLength, AFifoIsNotWaitedOn) {
     std::filesystem::remove(folder / "silly.wav");
     ASSERT_EQ(::mkfifo((folder / "silly.wav").c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(waited_length(folder / "silly.wav"), 0);
+    EXPECT_EQ(playback::waited_length(folder / "silly.wav"), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(WavLength, SoundLengthsReadEachFileOnce) {
-    SoundLengths lengths(folder);
+    playback::SoundLengths lengths(folder);
     EXPECT_EQ(lengths.of("silly.wav"), testing::kSilly);
     std::filesystem::remove(folder / "silly.wav");
     EXPECT_EQ(lengths.of("silly.wav"), testing::kSilly);

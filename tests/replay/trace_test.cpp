@@ -16,15 +16,15 @@ Settings only(const char* kinds) {
     return settings;
 }
 
-std::string at(Millis t, const std::string& rest) {
+std::string at(playback::Millis t, const std::string& rest) {
     return "{\"t\":" + std::to_string(t) + ",\"ev\":" + rest + "}";
 }
 
-std::string send(Millis t, const std::string& text) {
+std::string send(playback::Millis t, const std::string& text) {
     return at(t, "\"send\",\"text\":\"" + text + "\"");
 }
 
-std::string tick(Millis t, int timer) {
+std::string tick(playback::Millis t, int timer) {
     return at(t, "\"tick\",\"timer\":\"Timer" + std::to_string(timer) + "\"");
 }
 
@@ -77,7 +77,7 @@ TEST(Trace, TheFourthCaptureEndsTheGameAndANewOneStartsAfterItsTune) {
                   at(31725, R"("interval","timer":"Timer4","ms":225)"),
               }));
     // The captures before it, each 2000 ms of tune and 5625 ms of play apart.
-    for (Millis t : {5850, 13475, 21100}) {
+    for (playback::Millis t : {5850, 13475, 21100}) {
         EXPECT_EQ(lines_from(run, "\"t\":" + std::to_string(t) + ",", 2)[1],
                   send(t, "play " + D + S + "silly.wav wait"));
     }
