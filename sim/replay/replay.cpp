@@ -5,6 +5,7 @@
 
 #include "game/level.h"
 #include "heads/heads.h"
+#include "playback/link.h"
 #include "playback/state_dump.h"
 #include "player/player.h"
 #include "port/about.h"
@@ -108,6 +109,7 @@ Outcome Replay::play() {
         if (due == playback::kNever || std::max(due, clock_.now()) > script_.end) {
             break;
         }
+        score_before_handler_ = jeu_.score;
         if (input_first) {
             clock_.move_to(input_due);
             const std::optional<playback::Input> input = take_input(next, player_due);
@@ -136,6 +138,12 @@ std::optional<playback::Input> Replay::take_input(std::size_t& next, playback::M
 }
 
 void Replay::run_input(const playback::Input& input) {
+    if (settings_.record && played_whole_) {
+        played_whole_ = played_.size() < playback::kMostSharedInputs;
+        if (played_whole_) {
+            played_.push_back({clock_.now(), input.kind, input.code});
+        }
+    }
     switch (input.kind) {
         case playback::Input::Kind::key:
             if (settings_.shown.shows(EventKind::key)) {
@@ -171,7 +179,16 @@ bool Replay::after_handler() {
     return !violation;
 }
 
+std::optional<playback::Script> Replay::played() const {
+    if (!settings_.record || !played_whole_) {
+        return std::nullopt;
+    }
+    return playback::Script{played_, script_.end};
+}
+
 Outcome Replay::finish(Outcome outcome) {
+    // Only a blocking sound takes the clock past the end: the end came while it played.
+    end_score_ = clock_.now() > script_.end ? score_before_handler_ : jeu_.score;
     if (settings_.state) {
         playback::write_state(out_, clock_.now(), jeu_);
     }

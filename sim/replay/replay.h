@@ -30,6 +30,8 @@ struct Settings {
     std::filesystem::path sounds = "gobixone";
     // The current directory that commands are built from; the process's own when empty.
     std::string directory;
+    // Keep every input handled, the made-up player's too, for played().
+    bool record = false;
 };
 
 enum class Outcome { ended, closed, violation };
@@ -52,6 +54,12 @@ class Replay {
     }
 
     Jeu& jeu() { return jeu_; }
+    // The score the game had reached when it ended: a game over whose tune was still playing at
+    // the end counts with the score it finished on, which the tune's handler has already cleared.
+    nombre end_score() const { return end_score_; }
+    // With Settings::record, the game as it was played, as a script: every input at the time it
+    // was handled, and the script's end. None once it held more inputs than a link can.
+    std::optional<playback::Script> played() const;
     const playback::VirtualClock& clock() const { return clock_; }
 
   private:
@@ -73,6 +81,10 @@ class Replay {
     RuleChecker rules_;
     std::unique_ptr<InputSource> player_;
     bool loaded_ = false;
+    nombre score_before_handler_ = 0;
+    std::vector<playback::Input> played_;
+    bool played_whole_ = true;
+    nombre end_score_ = 0;
 };
 
 }  // namespace gobix::replay
