@@ -35,6 +35,13 @@ class BitReader {
     // A Huffman code comes most significant bit first.
     std::uint32_t code_bit(std::uint32_t code) { return (code << 1) | bit(); }
 
+    // Goes on to the next whole byte, as a stored block starts there.
+    void align() {
+        if (used_ != 0) {
+            used_ = 0;
+            ++at_;
+        }
+    }
     // The whole bytes after the last bit read.
     std::string_view rest() const { return bytes_.substr(at_ + (used_ != 0 ? 1 : 0)); }
 
@@ -104,6 +111,21 @@ void copy_match(BitReader& in, int symbol, std::string& out, std::size_t longest
     }
 }
 
+// A stored block: its length, that length's complement, then its bytes as they are.
+void copy_stored(BitReader& in, std::string& out, std::size_t longest) {
+    in.align();
+    const std::uint32_t length = in.bits(16);
+    if ((in.bits(16) ^ 0xFFFFu) != length) {
+        throw StreamFault("a stored block's length does not match its check");
+    }
+    if (out.size() + length > longest) {
+        throw TooLong("it holds more than " + std::to_string(longest) + " bytes");
+    }
+    for (std::uint32_t k = 0; k < length; ++k) {
+        out += static_cast<char>(in.bits(8));
+    }
+}
+
 void read_header(std::string_view stream) {
     if (stream.size() < 2) {
         throw StreamFault("it is too short for a zlib stream");
@@ -144,7 +166,12 @@ Inflated zlib_inflate(std::string_view stream, std::size_t longest) {
         bool last = false;
         while (!last) {
             last = in.bits(1) == 1;
-            if (in.bits(2) != 1) {
+            const std::uint32_t type = in.bits(2);
+            if (type == 0) {
+                copy_stored(in, result.bytes, longest);
+                continue;
+            }
+            if (type != 1) {
                 throw StreamFault("it has a block in other than the fixed codes");
             }
             for (int symbol; (symbol = fixed_symbol(in)) != kEndOfBlock;) {
