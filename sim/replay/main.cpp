@@ -29,8 +29,13 @@ constexpr int kExitViolation = 3;
 // A shared game: --link's text names a file that holds the link, or else is the link itself.
 playback::Script script_of_link(const std::string& text) {
     std::error_code error;
-    if (!std::filesystem::exists(text, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(text, error);
+    if (!std::filesystem::exists(status)) {
         return playback::script_of_link(text);
+    }
+    // Looked at before it is opened: node's file system would wait on a pipe's writer.
+    if (!std::filesystem::is_regular_file(status)) {
+        throw playback::LinkError(playback::LinkFault::not_a_link, text + " is not a regular file");
     }
     const gobix::RegularFile file = gobix::read_regular_file(text, playback::kLongestLink);
     if (file.too_long) {
