@@ -257,6 +257,13 @@ TEST(Inflate, ReadsZlibsFixedCodeStreamsAndItsOwnCompressors) {
     }
 }
 
+TEST(Inflate, RefusesAStreamWhoseChecksumIsNotItsData) {
+    std::string stream = pictures::zlib_compress("0 key 37\n2500 key 40\n");
+    ASSERT_EQ(pictures::zlib_inflate(stream, 100).error, "");
+    stream.back() = static_cast<char>(stream.back() ^ 1);
+    EXPECT_EQ(pictures::zlib_inflate(stream, 100).error, "its checksum does not match its data");
+}
+
 // A played game's link, taken at any moment, replays to the state the game was in then.
 TEST(Link, OfAPlayedGameReplaysItToTheSameState) {
     for (const std::uint64_t seed : {1, 2}) {
