@@ -9,6 +9,7 @@ import { kSoundFiles, soundBytes, carryOut, stopAll, beep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
 import './layout.js';
 import { watchPads } from './input.js';
+import { gameOver, playAddress, showTitle, whenSoundsLearned } from './share.js';
 
 const boardContext = el.board.getContext('2d', { alpha: false });
 
@@ -63,6 +64,7 @@ const page = {
     } else {
       el.go.focus();
     }
+    showTitle(!inGame);
   },
   moveFace(x, y) {
     el.face.style.transform = `translate(calc(var(--u) * ${x}), calc(var(--u) * ${y}))`;
@@ -80,6 +82,7 @@ const page = {
     gobix.finished = true;
   },
   console: say,
+  gameOver,
 };
 
 gobix.stateNow = () => (game() ? game().ccall('gobix_state', 'string', [], []) : '');
@@ -121,6 +124,7 @@ async function start() {
   soundsLearned = soundBytes.then((files) => {
     for (const [name, bytes] of files) if (bytes && kSoundFiles.includes(name)) learnSound(name, bytes);
   });
+  whenSoundsLearned(soundsLearned);
   showFace();
   const request = replayRequest();
   if (request) {
@@ -138,8 +142,16 @@ async function start() {
       say(`gobix: replay ${request.name}: ${error}`);
     }
   }
-  call('gobix_open_title');
   if (document.hidden) call('gobix_hidden', 1);
+  // A shared game's link: its demo instead of the title, once its sounds' lengths are known.
+  if (location.hash.length > 1) {
+    await soundsLearned;
+    if (playAddress()) {
+      gobix.ready = true;
+      return;
+    }
+  }
+  call('gobix_open_title');
   gobix.ready = true;
   // When the title screen first reached the screen (the bench reads it).
   requestAnimationFrame(() => {
