@@ -3,7 +3,6 @@
 import { gobix, say } from './shared.js';
 import { load, kLargestFile } from './files.js';
 
-export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wav', 'Halleluj.wav'];
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
 const kBeep = { hertz: 880, seconds: 0.06, fade: 0.005, level: 0.35 };
@@ -61,11 +60,11 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file is asked for at once; the module learns the WAVs' lengths once it runs, and a
-// sound asked for while its file is still on its way starts as soon as it is there.
+// Every file the game names (the module's list) is asked for at once, and a sound asked for
+// while its file is still on its way starts as soon as it is there.
 const pending = new Map(); // file name -> whether a play waits for it
-export const soundBytes = Promise.all(
-  [...kSoundFiles, kMarch.file].map(async (name) => {
+export const loadSounds = (names) => Promise.all(
+  names.map((name) => (name === kMarch.command ? kMarch.file : name)).map(async (name) => {
     pending.set(name, false);
     const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
     await decode(name, bytes);
