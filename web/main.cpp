@@ -22,7 +22,7 @@ using gobix::web::GameScreen;
 using gobix::web::TitleScreen;
 
 struct Run {
-    gobix::web::SoundLengths lengths;
+    gobix::playback::SoundLengths lengths;
     std::optional<TitleScreen> title;
     std::unique_ptr<GameScreen> game;
     bool hidden = false;

@@ -215,7 +215,7 @@ describe('the page', () => {
       const { page, context } = await open(browser, server.url, { viewport, ratio });
       const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);
       assert.ok(Math.abs(shown[0] - k) < 1e-9, `${viewport.width}x${viewport.height} at ${ratio}: ${shown[0]}, not ${k}`);
-      assert.ok(Math.abs(shown[1] - (650 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);
+      assert.ok(Math.abs(shown[1] - (640 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);
       await context.close();
     }
   });

@@ -27,7 +27,25 @@ let beeping = null;
 // Browsers start sound only after a gesture, unless the page is allowed to: then it plays
 // from the first moment. Sounds asked for before that start at the first key, click or touch.
 function unlockAudio() {
-  if (audio && audio.context.state === 'suspended') audio.context.resume();
+  if (!audio || audio.context.state !== 'suspended') return;
+  audio.context.resume();
+  watchAudioStart();
+}
+
+// A browser with no sound output (Firefox on a machine without one) leaves the context
+// suspended after the gesture and says nothing: the page says it once and plays on silent.
+const kAudioStart = 3000; // ms after a gesture that a working output has long started by
+let audioStartWatch = null;
+let silenceTold = false;
+function watchAudioStart() {
+  if (silenceTold || audioStartWatch !== null) return;
+  audioStartWatch = setTimeout(() => {
+    audioStartWatch = null;
+    const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (audio.context.state === 'running' || !allowed) return;
+    silenceTold = true;
+    say('gobix: sound: the browser gives no sound output; the game plays on without sound');
+  }, kAudioStart);
 }
 for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
   window.addEventListener(type, unlockAudio, { capture: true, passive: true });
