@@ -15,6 +15,8 @@ export const source = resolve(here, '../..');
 export const site = process.env.GOBIX_SITE || join(source, 'build-web/site');
 export const singleFile = process.env.GOBIX_SINGLE_FILE || join(source, 'build-web/gobix.html');
 export const nativeRunner = process.env.GOBIX_REPLAY || join(source, 'build/gobix-replay');
+export const beepSamples = process.env.GOBIX_BEEP_SAMPLES || join(source, 'build/beep-samples');
+export const stickTable = join(source, 'tests/frontend/stick-table.txt');
 export const scripts = join(here, 'scripts');
 export const goldenScripts = join(source, 'tests/replay/golden');
 
@@ -91,8 +93,8 @@ export async function launch({ autoplay = true } = {}) {
 }
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
-export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch: touch });
+export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch: touch, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
