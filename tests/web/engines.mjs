@@ -68,9 +68,11 @@ async function firefox() {
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
-    // Sound may start without a gesture, as Chromium's tests allow it; the machine's own sound
-    // output decides whether it starts at all.
+    // Sound may start without a gesture, as Chromium's tests allow it.
     extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false },
+    // No sound server and no ALSA device reach it, so that every machine tests the page in a
+    // Firefox without sound output.
+    env: { ...process.env, PULSE_SERVER: 'unix:/nonexistent', ALSA_CONFIG_PATH: '/dev/null', JACK_NO_START_SERVER: '1' },
   });
   return {
     name: 'firefox',
@@ -160,8 +162,8 @@ const kWebKitKeys = {
   Space: 'SPACE', Enter: 'ENTER',
 };
 
-// The page's console, which this driver does not report: collected from the moment the page is
-// open, which is before it is ready.
+// The page's console, which this driver does not report: collected from the page's load event
+// on (what it says earlier is missed here).
 const kCollectConsole = () => {
   if (window.testLines) return;
   window.testLines = [];
