@@ -114,6 +114,7 @@ function freePort() {
 async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
+  process.on('exit', () => xvfb.kill());
   const [data] = await Promise.race([
     once(xvfb.stdio[3], 'data'),
     once(xvfb, 'exit').then(([code]) => { throw new Error(`Xvfb exited (${code})`); }),
@@ -130,6 +131,7 @@ async function webkitSession(display, ratio) {
     stdio: ['ignore', 'ignore', 'ignore'],
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1' },
   });
+  process.on('exit', () => driver.kill());
   const until = Date.now() + kDeadline;
   for (;;) {
     try {
