@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "game/sounds.h"
 #include "shell/current_directory.h"
 #include "shell/form1.h"
 #include "shell/sound_output.h"
