@@ -54,6 +54,7 @@ GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
 }
 
 void GameScreen::key(double now, int code, int shift) {
+    time_.see(now);
     if (replay_ || closed()) {
         return;  // a replay plays its script's keys only
     }
@@ -61,6 +62,7 @@ void GameScreen::key(double now, int code, int shift) {
 }
 
 void GameScreen::click_about(double now) {
+    time_.see(now);
     if (replay_ || closed() || box_open_.on()) {
         return;
     }
@@ -68,6 +70,7 @@ void GameScreen::click_about(double now) {
 }
 
 double GameScreen::wake(double now) {
+    time_.see(now);
     if (!closed() && !finished_ && !box_open_.on()) {
         wake_now_ = now;
         reached_ = time_.at(now);
@@ -87,7 +90,11 @@ double GameScreen::wake(double now) {
         return now;
     }
     const Millis due = session_.next_due();
-    return due == kNever ? -1 : time_.real_at(due);
+    if (due == kNever) {
+        return -1;
+    }
+    time_.expect(time_.real_at(due));
+    return time_.real_at(due);
 }
 
 // The session's loop, stopped where real time has got to.
@@ -132,10 +139,12 @@ void GameScreen::release_held() {
 }
 
 void GameScreen::box_closed(double now) {
+    time_.see(now);
     box_open_.set(time_, now, false);
 }
 
 void GameScreen::set_hidden(double now, bool hidden) {
+    time_.see(now);
     hidden_.set(time_, now, hidden);
 }
 
