@@ -10,6 +10,7 @@
 #include "pictures/deflate.h"
 #include "pictures/inflate.h"
 #include "playback/link.h"
+#include "playback/run_ahead.h"
 #include "replay_run.h"
 #include "sim/replay/random_input.h"
 
@@ -320,6 +321,14 @@ TEST(EndScore, OfAGameOverWhoseTuneStillPlaysIsTheFinishedGamesScore) {
     const testing::Run after = ending_at(over + testing::kHalleluj);
     EXPECT_EQ(after.end_score, field(after.lines.back(), "score"));
     EXPECT_EQ(after.end_score, 0);
+
+    // Played through at once on a silent window, as a demo learns its final score: the same.
+    const testing::SoundFolder sounds;
+    playback::SoundLengths lengths(sounds.path);
+    for (const playback::Millis end : {over - 1, over, over + 1, over + testing::kHalleluj}) {
+        EXPECT_EQ(playback::score_at_end(random_script(7, end), lengths), ending_at(end).end_score)
+            << end;
+    }
 }
 
 }  // namespace
