@@ -118,7 +118,7 @@ describe('a demo', () => {
     botScore = JSON.parse(botState).score;
   });
 
-  it('shows its sign and final score from the start; keys do not steer it; x16 and the end reach that state', async () => {
+  it('shows its sign and final score from the start; x16, a pause and the end reach that state', async () => {
     const before = await open(browser, server.url);
     const kept = await before.page.evaluate(() => JSON.stringify(localStorage));
     await before.context.close();
@@ -126,8 +126,6 @@ describe('a demo', () => {
     assert.equal(await page.evaluate(() => window.gobix.demo), true);
     assert.equal(await page.locator('#demo-sign').isVisible(), true);
     assert.equal(await page.locator('#demo-score').textContent(), `Score final : ${botScore}`);
-    for (const key of ['ArrowUp', 'ArrowLeft', ' ', 'ArrowDown', 'KeyQ']) await page.keyboard.press(key);
-    await page.locator('#board').dispatchEvent('pointerdown', { pointerType: 'touch', clientX: 100, clientY: 100 });
     await page.locator('#demo-bar [data-rate="16"]').click();
     await waitForState(page, (s) => s.t > 20000, 'twenty seconds at x16');
     await page.locator('#demo-pause').click();
@@ -139,6 +137,31 @@ describe('a demo', () => {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.gobix.screen === 'title' && !window.gobix.demo, null, { timeout: kDeadline });
     assert.equal(await page.locator('#demo-bar').isVisible(), false);
+    await context.close();
+  });
+
+  it('goes its own way whatever keys and touches come', async () => {
+    // One press to the right: the gobix runs along the top row. Keys and a swipe down on the
+    // board during the demo would turn it down the first corridor, and eat what lies there.
+    const script = join(runner.folder, 'right.script');
+    writeFileSync(script, '0 key 39\n8000 end\n');
+    const linkFile = join(runner.folder, 'right.link');
+    runNative(runner.folder, [script, '--only', 'none', '--link-out', linkFile]);
+    const expected = runNative(runner.folder, [script, '--state', '--only', 'none']).trim();
+    const { page, context } = await open(browser, `${server.url}#${readFileSync(linkFile, 'utf8').trim()}`);
+    await waitForState(page, (s) => s.t > 300, 'the demo under way');
+    for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowDown', ' ', 'KeyQ']) await page.keyboard.press(key);
+    const box = await page.locator('#board').boundingBox();
+    for (const [type, dy] of [['pointerdown', 0], ['pointerup', 200]]) {
+      await page.locator('#board').dispatchEvent(type, {
+        pointerType: 'touch', pointerId: 7, clientX: box.x + 300, clientY: box.y + 60 + dy,
+      });
+    }
+    await waitForState(page, (s) => s.t > 2500, 'the demo further on');
+    await page.keyboard.press('ArrowDown');
+    await page.locator('#demo-end').click();
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();
   });
 
