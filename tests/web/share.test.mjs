@@ -74,10 +74,12 @@ describe('the link of a game played with keys', () => {
   it('is offered with its file during a game over\'s tune, and verifies the score it finished on', async () => {
     const { page, context } = await open(browser, server.url);
     await go(page);
-    // Standing still, the gobix is caught four times: the game is over.
+    // Along the top row, eating its dots, then caught four times: the game is over.
+    await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => window.gobix.gameOver, null, { timeout: kDeadline * 4 });
     assert.equal(await page.locator('#share-bar').isVisible(), true);
     const finished = (await state(page)).record;
+    assert.ok(finished > 0, 'some dots eaten');
     assert.equal((await state(page)).score, 0, 'the tune\'s handler has cleared the score');
     await page.locator('#share').click();
     const link = await page.locator('#share-link').inputValue();
