@@ -13,6 +13,7 @@
 #include "shell/gamepad.h"
 #include "shell/identity.h"
 #include "shell/sound_output.h"
+#include "startup/display_probe.h"
 #include "startup/display_settings.h"
 #include "startup/pad_settings.h"
 #include "startup/session_environment.h"
@@ -126,6 +127,10 @@ int main(int argc, char* argv[]) {
     }
     if (const auto problem = gobix::scale_factor_problem(variable("QT_SCALE_FACTOR"))) {
         std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
+        return 1;
+    }
+    if (const auto silent = gobix::silent_display()) {
+        say("no display: " + *silent);
         return 1;
     }
     const gobix::PadSettings pads = gobix::settle_pad_settings();
