@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/font_check.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
@@ -156,6 +157,9 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "gobix: %s\n", problem->c_str());
             return 1;
         }
+    }
+    if (const auto problem = gobix::font_problem()) {
+        say(*problem);
     }
     gobix::identify_application();
 
