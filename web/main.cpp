@@ -1,5 +1,5 @@
 // The page's program: one run of the game, from the title screen to Escape, driven by the page's
-// events. Each function below is called by web/page/gobix.js with the browser's time in
+// events. Each function below is called by the page (web/page/) with the browser's time in
 // milliseconds; those that move time on return the real time at which the page should wake next
 // (negative: only an event of the player's wakes it).
 #include <emscripten/emscripten.h>
@@ -9,7 +9,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "game/sounds.h"
 #include "pictures/artwork.h"
 #include "pictures/image.h"
 #include "web/game_screen.h"
@@ -22,7 +24,7 @@ using gobix::web::GameScreen;
 using gobix::web::TitleScreen;
 
 struct Run {
-    gobix::web::SoundLengths lengths;
+    gobix::playback::SoundLengths lengths;
     std::optional<TitleScreen> title;
     std::unique_ptr<GameScreen> game;
     bool hidden = false;
@@ -61,6 +63,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void gobix_learn_sound(const char* name, const unsigned char* bytes,
                                             int size) {
     run().lengths.learn(name, std::vector<std::uint8_t>(bytes, bytes + size));
+}
+
+// The game's sound files, one a line, for the page to load.
+EMSCRIPTEN_KEEPALIVE const char* gobix_sound_files() {
+    static const std::string names = [] {
+        std::string lines;
+        for (const std::string_view name : gobix::kSoundFiles) {
+            lines += lines.empty() ? "" : "\n";
+            lines += name;
+        }
+        return lines;
+    }();
+    return names.c_str();
 }
 
 // The title's face as RGBA bytes, 32 by 32, transparent around it.
