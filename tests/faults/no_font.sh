@@ -4,10 +4,8 @@
 # "GO !" opens the board, the arrows play and Escape ends the program with status 0.
 # Usage: no_font.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build"
-start_x
+x_test "$@"
 
 mkdir "$work/fonts"
 cat >"$work/fonts.conf" <<CONFIG

@@ -11,11 +11,9 @@
 #                    FluidSynth's fopen, and is given up 5 s after it started
 # Usage: stuck_sound.sh BUILD_DIR CASE
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case"
-start_x
+x_test "$@"
 
 game_dir=$work/game
 mkdir -p "$game_dir" && cp -r "$build/gobixone" "$game_dir/"
