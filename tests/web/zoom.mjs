@@ -1,6 +1,7 @@
-// The page's zoom rule, in one place for every test that checks a layout: k device pixels to
-// each design pixel, the largest whole k at which the design fits the viewport's device
-// pixels, or the fraction that just fits where not even k = 1 does.
+// The page's zoom rule (web/page/layout.js), in one place for every test that checks a layout,
+// to change with it: k device pixels to each design pixel, the largest whole k at which the
+// design fits the viewport's device pixels, or the fraction that just fits where not even k = 1
+// does.
 export const kDesign = { width: 650, height: 461 };
 
 // `width` and `height` in CSS pixels, `ratio` the device pixel ratio.
