@@ -74,6 +74,7 @@ describe('the title screen', () => {
     assert.equal(s.niveau, 0);
     await context.close();
   });
+
 });
 
 describe('the game window', () => {
@@ -160,6 +161,7 @@ describe('the game window', () => {
     assert.equal(await page.locator('#text3').inputValue(), '');
     await context.close();
   });
+
 });
 
 describe('the page', () => {
@@ -190,12 +192,31 @@ describe('the page', () => {
     await go(page);
     const board = () => page.locator('#board').boundingBox();
     assert.deepEqual(await board(), { x: 0, y: 0, width: 1280, height: 896 });
+    // No whole k of 2 fits: the fraction at which the design just fits.
     await page.setViewportSize({ width: 800, height: 600 });
-    await page.waitForFunction(() => window.gobix.k === 1, null, { timeout: kDeadline });
+    await page.waitForFunction(() => window.gobix.k === 1.25, null, { timeout: kDeadline });
     const small = await board();
-    assert.equal(small.width, 640);
-    assert.equal(small.height, 448);
+    assert.equal(small.width, 800);
+    assert.equal(small.height, 560);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering), 'pixelated');
     await context.close();
+  });
+
+  it('chooses its zoom from the viewport in device pixels and the device pixel ratio', async () => {
+    const cases = [
+      // CSS pixels, device pixel ratio, device pixels to a design pixel
+      [{ width: 1920, height: 1080 }, 1, 2],
+      [{ width: 1366, height: 657 }, 1, 657 / 461],
+      [{ width: 1536, height: 730 }, 1.25, (730 * 1.25) / 461],
+      [{ width: 390, height: 844 }, 3, (390 * 3) / 640],
+      [{ width: 768, height: 1024 }, 2, (768 * 2) / 640],
+    ];
+    for (const [viewport, ratio, k] of cases) {
+      const { page, context } = await open(browser, server.url, { viewport, ratio });
+      const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);
+      assert.ok(Math.abs(shown[0] - k) < 1e-9, `${viewport.width}x${viewport.height} at ${ratio}: ${shown[0]}, not ${k}`);
+      assert.ok(Math.abs(shown[1] - (640 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);
+      await context.close();
+    }
   });
 });
