@@ -282,7 +282,7 @@ TEST(Link, OfAPlayedGameReplaysItToTheSameState) {
                 testing::replay(playback::script_text(playback::script_of_link(link)), settings);
             // The same state; only its time may differ, as the bot's last look may have moved
             // the clock on without pressing anything.
-            const auto state = [](const std::string& line) { return line.substr(line.find(",")); };
+            const auto state = [](const std::string& line) { return line.substr(line.find(',')); };
             EXPECT_EQ(state(again.lines.back()), state(played.lines.back()))
                 << seed << " " << until;
             EXPECT_EQ(again.end_score, played.end_score);
@@ -297,7 +297,7 @@ TEST(EndScore, OfAGameOverWhoseTuneStillPlaysIsTheFinishedGamesScore) {
     shown.shown = *EventKinds::parse("send");
     const testing::Run sends = testing::replay(keys, shown);
     const std::string tune = testing::lines_from(sends, "Halleluj", 1).at(0);
-    const playback::Millis over = std::stoll(tune.substr(tune.find(":") + 1));
+    const playback::Millis over = std::stoll(tune.substr(tune.find(':') + 1));
     const auto ending_at = [&](playback::Millis end) {
         Script script = random_script(7, end);
         Settings settings;
