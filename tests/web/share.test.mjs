@@ -121,11 +121,11 @@ describe('a demo', () => {
   });
 
   it('shows its sign and final score from the start; x16, a pause and the end reach that state', async () => {
-    const before = await open(browser, server.url);
-    const kept = await before.page.evaluate(() => JSON.stringify(localStorage));
-    await before.context.close();
-    const { page, context } = await open(browser, `${server.url}#${botLink}`);
-    assert.equal(await page.evaluate(() => window.gobix.demo), true);
+    // The page open on its title, then the link pasted into its address: no reload, the demo.
+    const { page, context } = await open(browser, server.url);
+    const kept = await page.evaluate(() => JSON.stringify(localStorage));
+    await page.goto(`${server.url}#${botLink}`);
+    await page.waitForFunction(() => window.gobix.demo, null, { timeout: kDeadline });
     assert.equal(await page.locator('#demo-sign').isVisible(), true);
     assert.equal(await page.locator('#demo-score').textContent(), `Score final : ${botScore}`);
     await page.locator('#demo-bar [data-rate="16"]').click();
