@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
-import { go, kDeadline, launch, open, serve, state, stickTable, waitForState } from './lib.mjs';
+import { join } from 'node:path';
+import { go, kDeadline, launch, open, serve, site, state, stickTable, waitForState } from './lib.mjs';
 
 let browser;
 let server;
@@ -152,13 +153,32 @@ describe('touch', () => {
   });
 });
 
+// The game's silly.wav (one 16-byte format chunk at 12, its data chunk at 36) made into what the
+// desktop refuses though a browser would play it.
+const silly = readFileSync(join(site, 'gobixone/silly.wav'));
+const withRiffSize = (bytes) => {
+  bytes.writeUInt32LE(bytes.length - 8, 4);
+  return bytes;
+};
+const kRefusedByTheDesktop = {
+  'half of it': withRiffSize(Buffer.from(silly.subarray(0, silly.length >> 1))),
+  'two format chunks': withRiffSize(Buffer.concat([silly.subarray(0, 36), silly.subarray(12, 36), silly.subarray(36)])),
+  'a-law samples': (() => {
+    const bytes = Buffer.from(silly);
+    bytes.writeUInt16LE(6, 20);
+    return bytes;
+  })(),
+};
+
 describe('a sound the page cannot play', () => {
-  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its header).
+  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its
+  // header), or one the desktop's checks refuse.
   const cases = [
     ['missing', { refuse: ['gobixone/silly.wav'] }],
     ['not a sound', { replace: { 'gobixone/silly.wav': Buffer.from('<html>not found</html>') } }],
     ['never sent to its end', { stall: ['gobixone/silly.wav'] }],
     ['cut short', { replace: { 'gobixone/silly.wav': Buffer.from('RIFF\x24\x08\x00\x00WAVEfmt ', 'latin1') } }],
+    ...Object.entries(kRefusedByTheDesktop).map(([what, bytes]) => [what, { replace: { 'gobixone/silly.wav': bytes } }]),
   ];
   for (const [what, options] of cases) {
     it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {

@@ -7,16 +7,29 @@ export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wa
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
 
+// A page with no sound output plays on silent, and says so once.
+let silenceTold = false;
+function tellSilence(why) {
+  if (silenceTold) return;
+  silenceTold = true;
+  say(`gobix: sound: ${why}; the game plays on without sound`);
+}
+
 const audio = (() => {
   const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return null;
-  const context = new Context();
-  const output = context.createGain();
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 2048;
-  output.connect(analyser);
-  analyser.connect(context.destination);
-  return { context, output, analyser };
+  try {
+    if (!Context) throw new Error('this browser has no Web Audio');
+    const context = new Context();
+    const output = context.createGain();
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    output.connect(analyser);
+    analyser.connect(context.destination);
+    return { context, output, analyser };
+  } catch (error) {
+    tellSilence(`no sound output (${error && error.message ? error.message : error})`);
+    return null;
+  }
 })();
 const buffers = new Map(); // file name -> AudioBuffer
 const playing = new Map(); // file name -> [{source, gain}]
@@ -36,15 +49,13 @@ function unlockAudio() {
 // suspended after the gesture and says nothing: the page says it once and plays on silent.
 const kAudioStart = 3000; // ms after a gesture that a working output has long started by
 let audioStartWatch = null;
-let silenceTold = false;
 function watchAudioStart() {
   if (silenceTold || audioStartWatch !== null) return;
   audioStartWatch = setTimeout(() => {
     audioStartWatch = null;
     const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
     if (audio.context.state === 'running' || !allowed) return;
-    silenceTold = true;
-    say('gobix: sound: the browser gives no sound output; the game plays on without sound');
+    tellSilence('the browser gives no sound output');
   }, kAudioStart);
 }
 for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
@@ -60,20 +71,32 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file is asked for at once; the module learns the WAVs' lengths once it runs, and a
-// sound asked for while its file is still on its way starts as soon as it is there.
+// Every file is asked for at once, before the module runs; a sound asked for while its file is
+// still on its way, or not yet checked, starts as soon as it can.
 const pending = new Map(); // file name -> whether a play waits for it
-export const soundBytes = Promise.all(
-  [...kSoundFiles, kMarch.file].map(async (name) => {
-    pending.set(name, false);
-    const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
-    await decode(name, bytes);
+const loaded = [...kSoundFiles, kMarch.file].map((name) => {
+  pending.set(name, false);
+  return load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why))
+    .then((bytes) => [name, bytes]);
+});
+
+// Once the module runs: each of the game's files goes through `check(name, bytes)`, every front
+// end's check of a sound file (which also tells the module how long a wait for it holds),
+// before the browser decodes it; a file it refuses ('' when it may be played) is not played.
+// The march is the page's own rendering of the title's MIDI file, and is only decoded.
+export function prepareSounds(check) {
+  return Promise.all(loaded.map(async (file) => {
+    const [name, bytes] = await file;
+    if (bytes) {
+      const problem = kSoundFiles.includes(name) ? check(name, bytes) : '';
+      if (problem) refused.set(name, problem);
+      else await decode(name, bytes);
+    }
     const wanted = pending.get(name);
     pending.delete(name);
     if (wanted) playFile(name);
-    return [name, bytes];
-  }),
-);
+  }));
+}
 
 function fadeOut(voice, at) {
   const gain = voice.gain.gain;
@@ -101,11 +124,12 @@ function playFile(name) {
     pending.set(name, true);
     return 0;
   }
-  if (!audio || !buffer) {
+  if (!audio) return 3; // already said once
+  if (!buffer) {
     // Told once per file, as the desktop tells each failure once.
     if (!told.has(name)) {
       told.add(name);
-      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'no sound output'}`);
+      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'not loaded'}`);
     }
     return 3;
   }
