@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { go, kDeadline, launch, open, serve, site, state, stickTable, waitForState } from './lib.mjs';
+import { go, kDeadline, launch, open, serve, setHidden, site, state, stickTable, waitForState } from './lib.mjs';
 
 let browser;
 let server;
@@ -96,6 +96,32 @@ describe('a gamepad', () => {
     await page.locator('#about').waitFor({ timeout: kDeadline });
     await button(0);
     await page.locator('#about').waitFor({ state: 'hidden', timeout: kDeadline });
+    await context.close();
+  });
+});
+
+describe('a gamepad over time', () => {
+  it('presses once for a button held down, however long', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.evaluate(() => { window.testPad.buttons[12].pressed = true; }); // D-pad up, held
+    const polls = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForFunction((p) => window.gobix.padPolls >= p + 15, polls, { timeout: kDeadline });
+    assert.deepEqual(await page.evaluate(() => window.gobix.padPresses), ['up']);
+    await context.close();
+  });
+
+  it('is read again once a hidden tab is shown', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    await setHidden(page, true);
+    // The look already due may still come; after it, none.
+    await page.waitForTimeout(100);
+    const hidden = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.gobix.padPolls), hidden);
+    await setHidden(page, false);
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = true; }); // south: "GO !"
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
     await context.close();
   });
 });

@@ -109,6 +109,24 @@ export async function open(browser, url, { viewport = { width: 1300, height: 922
   return { page, context, lines };
 }
 
+// The browser tells the page it is hidden (or shown again), as it does when its tab goes to the
+// background.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The title face's left edge now, in design pixels, as the page last placed it.
+export async function faceX(page) {
+  const transform = await page.evaluate(() => document.getElementById('face').style.transform);
+  const x = /^translate\(calc\(var\(--u\) \* (-?\d+)\)/.exec(transform);
+  if (!x) throw new Error(`the face stands at '${transform}'`);
+  return Number(x[1]);
+}
+
 // Presses "GO !" and waits for the game window.
 export async function go(page) {
   await page.locator('#go').click();

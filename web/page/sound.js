@@ -197,3 +197,5 @@ gobix.level = () => {
   return peak;
 };
 gobix.audioState = () => (audio ? audio.context.state : 'none');
+// The files whose playback has neither ended nor been stopped.
+gobix.playingNow = () => [...playing.keys()];
