@@ -156,25 +156,37 @@ function showDemo(on) {
   offerShare();
 }
 
-// Plays `text` (a link, or a file's text: a script or a link) as a demo from a fresh start;
-// refused, the page says why in one line and shows the title. Returns whether it plays.
-export function playDemo(text, source, flatOut = false) {
+// Plays `bytes` (a link, or a file's bytes: a script or a link) as a demo from a fresh start;
+// refused, the page says why in one line and shows the title. Returns whether it plays. The
+// bytes go to the module through its heap, never its stack, with their length.
+export function playDemo(bytes, source, flatOut = false) {
   sayOnPage('');
   const refused = (reason) => {
     refuse(reason, source);
     if (gobix.screen !== 'loading') leaveDemo(); // as the page opens, it shows the title next
     return false;
   };
-  if (text.length > kLongestLink) return refused('long longer than the longest link');
-  const reason = module().ccall('gobix_demo', 'string', ['string', 'number', 'number', 'number'],
-    [text, source === 'file' ? 1 : 0, flatOut ? 1 : 0, now()]);
+  if (bytes.length > kLongestLink) return refused('long longer than the longest link');
+  const m = module();
+  const pointer = m._malloc(Math.max(1, bytes.length));
+  if (!pointer) return refused('link no memory for it');
+  let reason;
+  try {
+    m.HEAPU8.set(bytes, pointer);
+    reason = m.ccall('gobix_demo', 'string', ['number', 'number', 'number', 'number', 'number'],
+      [pointer, bytes.length, source === 'file' ? 1 : 0, flatOut ? 1 : 0, now()]);
+  } finally {
+    m._free(pointer);
+  }
   if (reason !== '') return refused(reason);
   gobix.finished = false;
   gobix.state = null;
   showDemo(true);
-  schedule(module().ccall('gobix_wake', 'number', ['number'], [now()]));
+  schedule(m.ccall('gobix_wake', 'number', ['number'], [now()]));
   return true;
 }
+
+const linkBytes = (fragment) => new TextEncoder().encode(fragment);
 
 export function leaveDemo() {
   const wasDemo = gobix.demo;
@@ -240,16 +252,16 @@ async function playFile(file) {
     leaveDemo();
     return;
   }
-  let text;
+  let bytes;
   try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
+    bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    refuse(`file not text: ${error.message}`, 'file');
+    refuse(`file cannot be read: ${error.message}`, 'file');
     leaveDemo();
     return;
   }
   await soundsLearned;
-  playDemo(text, 'file');
+  playDemo(bytes, 'file');
 }
 
 ui.open.addEventListener('click', () => ui.file.click());
@@ -273,7 +285,7 @@ window.addEventListener('hashchange', async () => {
   const fragment = location.hash.slice(1);
   if (!module() || fragment === '') return;
   await soundsLearned;
-  playDemo(fragment, 'link');
+  playDemo(linkBytes(fragment), 'link');
 });
 
 // The demo of the address's fragment, if it has one: at real speed, or flat out with
@@ -282,7 +294,7 @@ export function playAddress() {
   const fragment = location.hash.slice(1);
   if (fragment === '') return false;
   const flatOut = new URLSearchParams(location.search).get('speed') === 'max';
-  return playDemo(fragment, 'link', flatOut);
+  return playDemo(linkBytes(fragment), 'link', flatOut);
 }
 
 // Shown on the title only: the file chooser.
