@@ -11,7 +11,9 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
+#include "game/sounds.h"
 #include "pictures/artwork.h"
 #include "pictures/image.h"
 #include "playback/script.h"
@@ -80,6 +82,19 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_learn_sound(const char* name, const unsig
     r.text = file.size() > gobix::kMaxSoundFileBytes ? "it is too large for a sound"
                                                      : gobix::check_sound(file).problem;
     return r.text.c_str();
+}
+
+// The game's sound files, one a line, for the page to load.
+EMSCRIPTEN_KEEPALIVE const char* gobix_sound_files() {
+    static const std::string names = [] {
+        std::string lines;
+        for (const std::string_view name : gobix::kSoundFiles) {
+            lines += lines.empty() ? "" : "\n";
+            lines += name;
+        }
+        return lines;
+    }();
+    return names.c_str();
 }
 
 // The title's face as RGBA bytes, 32 by 32, transparent around it.

@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { execFileSync } from 'node:child_process';
-import { beepSamples, dBFS, go, kDeadline, launch, open, serve, waitForLevel } from './lib.mjs';
+import {
+  beepSamples, dBFS, go, kDeadline, launch, open, serve, waitForLevel, watchWithoutGesture,
+} from './lib.mjs';
 
 let server;
 before(async () => {
@@ -63,8 +65,16 @@ describe('where the browser waits for a gesture', () => {
   it('starts the march at the first click', async () => {
     const browser = await launch({ autoplay: false });
     try {
-      const { page, context } = await open(browser, server.url);
-      assert.equal(await page.evaluate(() => window.gobix.audioState()), 'suspended');
+      const context = await browser.newContext({ viewport: { width: 1300, height: 922 } });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      // Until the click nothing on the page may look as if the user had acted.
+      const quiet = await watchWithoutGesture(page);
+      await quiet.waitFor('window.gobix?.ready === true', 'the page getting ready');
+      await quiet.waitFor("window.gobix.sounds.some((s) => s.name === 'Excelsor.mid')",
+        'the march being asked for');
+      assert.equal(await quiet.read('window.gobix.audioState()'), 'suspended');
+      assert.equal(await quiet.read('navigator.userActivation.hasBeenActive'), false);
       await page.mouse.click(5, 5);
       await page.waitForFunction(() => window.gobix.audioState() === 'running', null, { timeout: kDeadline });
       await waitForLevel(page, kHeard, 'the march after a click');

@@ -127,6 +127,28 @@ export async function faceX(page) {
   return Number(x[1]);
 }
 
+// Playwright's page.evaluate and waitForFunction run their code as if the user had acted
+// (Chromium's user activation), which unlocks the page's sound by itself. To watch a page that has
+// had no gesture, `watchWithoutGesture` reads an expression through the browser's own protocol,
+// without one: read(expression) gives its value, waitFor(expression, what) polls until it is true.
+export async function watchWithoutGesture(page) {
+  const session = await page.context().newCDPSession(page);
+  const read = async (expression) => {
+    const { result, exceptionDetails } = await session.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  };
+  const waitFor = async (expression, what) => {
+    const until = Date.now() + kDeadline;
+    while (!(await read(expression))) {
+      if (Date.now() > until) throw new Error(`${what} never happened (${expression})`);
+      await new Promise((wake) => setTimeout(wake, 20));
+    }
+  };
+  return { read, waitFor };
+}
+
 // Presses "GO !" and waits for the game window.
 export async function go(page) {
   await page.locator('#go').click();

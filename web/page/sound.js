@@ -3,7 +3,6 @@
 import { gobix, say } from './shared.js';
 import { load, kLargestFile } from './files.js';
 
-export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wav', 'Halleluj.wav'];
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
 
@@ -71,32 +70,27 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file is asked for at once, before the module runs; a sound asked for while its file is
-// still on its way, or not yet checked, starts as soon as it can.
+// Every file the game names (the module's list) is asked for at once. Each but the march goes
+// through `check(name, bytes)`, every front end's check of a sound file (which also tells the
+// module how long a wait for it holds), before the browser decodes it: a file it refuses ('' when
+// it may be played) is not played. The march is the page's own rendering of the title's MIDI
+// file, and is only decoded. A sound asked for while its file is still on its way starts as soon
+// as it is there.
 const pending = new Map(); // file name -> whether a play waits for it
-const loaded = [...kSoundFiles, kMarch.file].map((name) => {
-  pending.set(name, false);
-  return load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why))
-    .then((bytes) => [name, bytes]);
-});
-
-// Once the module runs: each of the game's files goes through `check(name, bytes)`, every front
-// end's check of a sound file (which also tells the module how long a wait for it holds),
-// before the browser decodes it; a file it refuses ('' when it may be played) is not played.
-// The march is the page's own rendering of the title's MIDI file, and is only decoded.
-export function prepareSounds(check) {
-  return Promise.all(loaded.map(async (file) => {
-    const [name, bytes] = await file;
+export const loadSounds = (names, check) => Promise.all(
+  names.map((name) => (name === kMarch.command ? kMarch.file : name)).map(async (name) => {
+    pending.set(name, false);
+    const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
     if (bytes) {
-      const problem = kSoundFiles.includes(name) ? check(name, bytes) : '';
+      const problem = name === kMarch.file ? '' : check(name, bytes);
       if (problem) refused.set(name, problem);
       else await decode(name, bytes);
     }
     const wanted = pending.get(name);
     pending.delete(name);
     if (wanted) playFile(name);
-  }));
-}
+  }),
+);
 
 function fadeOut(voice, at) {
   const gain = voice.gain.gain;
