@@ -1,10 +1,14 @@
 // What moves the gobix on the page: the arrow keys, a gamepad and a touch swipe; and what holds
-// the game still: a hidden tab. A sound the host lost costs one console line and nothing else.
+// the game still: a hidden tab, the credits box, a page the browser froze. A sound the host lost
+// costs one console line and nothing else.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { go, kDeadline, launch, open, serve, setHidden, site, state, stickTable, waitForState } from './lib.mjs';
+import {
+  go, kDeadline, kMovableClock, launch, open, serve, setHidden, site, state, stickTable,
+  virtualTime, waitForState,
+} from './lib.mjs';
 
 let browser;
 let server;
@@ -42,23 +46,66 @@ describe('a hidden tab', () => {
     await go(page);
     await page.keyboard.press('ArrowDown');
     await waitForState(page, (s) => s.t > 800, 'some play');
-    // The browser tells the page it is hidden as it does when its tab goes to the background.
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    await setHidden(true);
+    await setHidden(page, true);
     const frozen = await state(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
     await page.waitForTimeout(1500);
     assert.deepEqual(await state(page), frozen);
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
-    await setHidden(false);
+    await setHidden(page, false);
     const shownAt = Date.now();
     const resumed = await waitForState(page, (s) => s.t >= frozen.t + 500, 'half a second more');
     // It went on from where it stood: no jump over the hidden time.
     assert.ok(resumed.t - frozen.t <= Date.now() - shownAt + 200, `${resumed.t - frozen.t} ms`);
+    await context.close();
+  });
+});
+
+describe('the credits box with the tab hidden and shown again meanwhile', () => {
+  it('still holds the game: no time passes until the box is closed', async () => {
+    const { page, context } = await open(browser, server.url, { init: kMovableClock });
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    await page.locator('#kc').click();
+    await page.locator('#about').waitFor({ timeout: kDeadline });
+    const opened = await virtualTime(page);
+    // The tab hidden and shown again, the box left open a while after, then OK: all at once,
+    // and less than a second in all, which the page would count as frozen and stand still for.
+    const closedAt = Date.now();
+    await page.evaluate(() => {
+      for (const hidden of [true, false]) {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }
+      window.testClockJump(800);
+      document.getElementById('ok').click();
+    });
+    const resumed = await waitForState(page, (s) => s.t > opened, 'the game going on');
+    // It went on from where the box stopped it: no jump over the time the box stayed open.
+    assert.ok(resumed.t - opened <= Date.now() - closedAt + 150, `${resumed.t - opened} ms`);
+    await context.close();
+  });
+});
+
+describe('a page the browser froze', () => {
+  it('stands the game still for the frozen time instead of playing it at once', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    // The page's only thread held for 2.5 s: no timer, no event runs meanwhile.
+    const before = await page.evaluate(() => {
+      const t = window.gobix.virtualTime();
+      const from = performance.now();
+      while (performance.now() - from < 2500);
+      return t;
+    });
+    await page.waitForFunction((w) => window.gobix.wakes > w, wakes, { timeout: kDeadline });
+    const after = await virtualTime(page);
+    assert.ok(after - before < 1000, `${after - before} ms of play went by in one wake-up`);
+    await waitForState(page, (s) => s.t >= after + 300, 'the game going on');
     await context.close();
   });
 });

@@ -1,13 +1,14 @@
 // Demo playback: ?replay=NAME plays the runner's own script format, and at speed=max the page
 // ends in the native runner's state, its board the runner's picture pixel for pixel. At real
-// speed a capture holds the game for exactly its sound's length.
+// speed a capture holds the game for exactly its sound's length, even from a late wake-up, and
+// the player's keys do not reach the game.
 import assert from 'node:assert/strict';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
-  boardPixels, goldenScripts, kDeadline, launch, nativeState, open, readPng, runNative,
-  runnerFolder, scriptOfRun, scripts, serve, site, wavMilliseconds,
+  boardPixels, goldenScripts, kDeadline, kMovableClock, launch, nativeState, open, readPng,
+  runNative, runnerFolder, scriptOfRun, scripts, serve, site, virtualTime, wavMilliseconds,
 } from './lib.mjs';
 
 let browser;
@@ -169,6 +170,45 @@ describe('a capture at real speed', () => {
     // In real time too: the restart's tune waited for the whole caught tune.
     assert.ok(next.real - sounds[caught].real >= length - 5,
       `held ${next.real - sounds[caught].real} ms of ${length}`);
+    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
+    await context.close();
+  });
+});
+
+describe('a demo at real speed', () => {
+  it('plays its script\'s keys only: the player\'s keys, Escape included, never reach the game', async () => {
+    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`);
+    await page.waitForFunction(() => window.gobix.virtualTime() > 300, null, { timeout: kDeadline });
+    for (const key of ['ArrowLeft', 'ArrowUp', 'Escape']) await page.keyboard.press(key);
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
+    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
+    await context.close();
+  });
+
+  it('holds a capture for the caught tune\'s whole length from a wake-up that came late', async () => {
+    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`, { init: kMovableClock });
+    // Caught at 5850 ms: the page's clock jumps 600 ms between two wake-ups shortly before, so
+    // that the wake-up that runs the capture comes late.
+    const until = Date.now() + kDeadline;
+    while ((await virtualTime(page)) < 5400) {
+      assert.ok(Date.now() < until, 'the demo never got near the capture');
+      await page.waitForTimeout(10);
+    }
+    await page.evaluate(() => window.testClockJump(600));
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    const sounds = await page.evaluate(() => window.gobix.sounds);
+    const caught = sounds.findIndex((s) => s.name === 'silly.wav' && s.verb === 'play');
+    assert.ok(caught > 0, JSON.stringify(sounds));
+    // The first sound is the load's, at virtual time 0: the capture's own came this much late.
+    const late = sounds[caught].real - sounds[0].real - sounds[caught].virtual;
+    assert.ok(late > 100, `the capture's wake-up was only ${late} ms late`);
+    const next = sounds[caught + 1];
+    const length = wavMilliseconds(join(site, 'gobixone', 'silly.wav'));
+    assert.ok(next.real - sounds[caught].real >= length - 5,
+      `held ${next.real - sounds[caught].real} ms of ${length}, ${late} ms late`);
     const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
     assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();

@@ -5,7 +5,7 @@
 // browser's time. This file starts it all.
 import { gobix, el, now, say } from './shared.js';
 import { load } from './files.js';
-import { loadSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
+import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
 import { fit } from './layout.js';
 import { watchPads } from './input.js';
@@ -157,7 +157,9 @@ async function start() {
   connect(await createGobix({ page, print: say, printErr: say }));
   fit();
   learnBeep(game());
-  soundsLearned = loadSounds(game().ccall('gobix_sound_files', 'string', [], []).split('\n'), learnSound);
+  // The module names the game's files; the march's (which no command waits for) holds nothing.
+  const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
+  soundsLearned = prepareSounds(names, learnSound);
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;
