@@ -4,9 +4,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
-  go, kDeadline, kMovableClock, launch, open, serve, setHidden, state, stickTable, virtualTime,
-  waitForState,
+  go, kDeadline, kMovableClock, launch, open, serve, setHidden, site, state, stickTable,
+  virtualTime, waitForState,
 } from './lib.mjs';
 
 let browser;
@@ -146,6 +147,32 @@ describe('a gamepad', () => {
   });
 });
 
+describe('a gamepad over time', () => {
+  it('presses once for a button held down, however long', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.evaluate(() => { window.testPad.buttons[12].pressed = true; }); // D-pad up, held
+    const polls = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForFunction((p) => window.gobix.padPolls >= p + 15, polls, { timeout: kDeadline });
+    assert.deepEqual(await page.evaluate(() => window.gobix.padPresses), ['up']);
+    await context.close();
+  });
+
+  it('is read again once a hidden tab is shown', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    await setHidden(page, true);
+    // The look already due may still come; after it, none.
+    await page.waitForTimeout(100);
+    const hidden = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.gobix.padPolls), hidden);
+    await setHidden(page, false);
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = true; }); // south: "GO !"
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    await context.close();
+  });
+});
+
 describe('the stick', () => {
   it('presses the arrows of every front end\'s stick table', async () => {
     const rows = readFileSync(stickTable, 'utf8').split('\n').filter((l) => l && !l.startsWith('#'))
@@ -199,13 +226,32 @@ describe('touch', () => {
   });
 });
 
+// The game's silly.wav (one 16-byte format chunk at 12, its data chunk at 36) made into what the
+// desktop refuses though a browser would play it.
+const silly = readFileSync(join(site, 'gobixone/silly.wav'));
+const withRiffSize = (bytes) => {
+  bytes.writeUInt32LE(bytes.length - 8, 4);
+  return bytes;
+};
+const kRefusedByTheDesktop = {
+  'half of it': withRiffSize(Buffer.from(silly.subarray(0, silly.length >> 1))),
+  'two format chunks': withRiffSize(Buffer.concat([silly.subarray(0, 36), silly.subarray(12, 36), silly.subarray(36)])),
+  'a-law samples': (() => {
+    const bytes = Buffer.from(silly);
+    bytes.writeUInt16LE(6, 20);
+    return bytes;
+  })(),
+};
+
 describe('a sound the page cannot play', () => {
-  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its header).
+  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its
+  // header), or one the desktop's checks refuse.
   const cases = [
     ['missing', { refuse: ['gobixone/silly.wav'] }],
     ['not a sound', { replace: { 'gobixone/silly.wav': Buffer.from('<html>not found</html>') } }],
     ['never sent to its end', { stall: ['gobixone/silly.wav'] }],
     ['cut short', { replace: { 'gobixone/silly.wav': Buffer.from('RIFF\x24\x08\x00\x00WAVEfmt ', 'latin1') } }],
+    ...Object.entries(kRefusedByTheDesktop).map(([what, bytes]) => [what, { replace: { 'gobixone/silly.wav': bytes } }]),
   ];
   for (const [what, options] of cases) {
     it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {

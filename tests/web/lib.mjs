@@ -131,6 +131,14 @@ export async function watchWithoutGesture(page) {
   return { read, waitFor };
 }
 
+// The title face's left edge now, in design pixels, as the page last placed it.
+export async function faceX(page) {
+  const transform = await page.evaluate(() => document.getElementById('face').style.transform);
+  const x = /^translate\(calc\(var\(--u\) \* (-?\d+)\)/.exec(transform);
+  if (!x) throw new Error(`the face stands at '${transform}'`);
+  return Number(x[1]);
+}
+
 // Presses "GO !" and waits for the game window.
 export async function go(page) {
   await page.locator('#go').click();
