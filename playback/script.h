@@ -21,7 +21,8 @@ struct Input {
     enum class Kind { key, click };
     Millis t = 0;
     Kind kind = Kind::key;
-    int code = 0;  // key: the virtual-key code
+    int code = 0;   // key: the virtual-key code
+    int shift = 0;  // key: the shift state, from a live front end; a script's keys have none
     bool operator==(const Input&) const = default;
 };
 
@@ -57,5 +58,8 @@ class ScriptError : public std::runtime_error {
 // kLatestTime. Throws ScriptUnreadable when the stream holds more than `longest` bytes (a
 // device such as /dev/zero never ends) or a read fails.
 Script parse_script(std::istream& in, std::size_t longest = kLongestScript);
+
+// The script as parse_script reads it: one line per input, then its end line.
+std::string script_text(const Script& script);
 
 }  // namespace gobix::playback

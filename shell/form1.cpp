@@ -12,10 +12,7 @@
 #include <cstdlib>
 #include <variant>
 
-#include "game/level.h"
-#include "heads/heads.h"
-#include "player/player.h"
-#include "port/about.h"
+#include "game/handlers.h"
 #include "shell/current_directory.h"
 #include "shell/keys.h"
 #include "shell/pause_sign.h"
@@ -42,7 +39,7 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kBlue);
     create_controls();
-    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size(), screen()->devicePixelRatio()));
     setGeometry(normal_place(this, {1500, 1920, 7440, 4800}, kGameWindowContent));
     setWindowState(Qt::WindowMaximized);
     add_full_screen_key(this);
@@ -97,15 +94,13 @@ void Form1::set_zoom(const Zoom& zoom) {
 }
 
 void Form1::create_timers() {
-    constexpr std::array<void (*)(Jeu&), kTimerCount> handlers = {
-        Timer1_Timer, Timer2_Timer, Timer3_Timer, Timer4_Timer, Timer5_Timer};
     for (int i = 0; i < kTimerCount; ++i) {
         QTimer& t = timers_[i];
         t.setTimerType(Qt::PreciseTimer);
         t.setInterval(kDesignIntervals[i]);
-        connect(&t, &QTimer::timeout, this, [this, handler = handlers[i]] {
+        connect(&t, &QTimer::timeout, this, [this, timer = static_cast<Timer>(i)] {
             if (!stands_still()) {
-                handler(jeu_);
+                on_timer(jeu_, timer);
             }
         });
     }
@@ -212,7 +207,7 @@ void Form1::paintEvent(QPaintEvent* event) {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    const Zoom zoom = Zoom::fitting(size());
+    const Zoom zoom = Zoom::fitting(size(), devicePixelRatioF());
     if (zoom != zoom_) {
         set_zoom(zoom);
     }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/pad_settings.h"
+#include "startup/pad_settings.h"
 
 namespace gobix {
 namespace {
@@ -82,6 +82,15 @@ TEST_F(PadSettingsTest, OnlyInputDevicesAreKept) {
         input_devices_only(fifo + "::/dev/null:" + plain + (input.empty() ? "" : ":" + input));
     EXPECT_EQ(devices.kept, input);
     EXPECT_EQ(devices.left_out, (std::vector<std::string>{fifo, "/dev/null", plain}));
+}
+
+// A setting present but empty names nothing, as SDL reads it: nothing to read, nothing to say.
+TEST_F(PadSettingsTest, EmptySettingsNameNothingAndSayNothing) {
+    ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", "", 1);
+    ::setenv("SDL_JOYSTICK_DEVICE", "", 1);
+    const PadSettings settings = settle_pad_settings();
+    EXPECT_TRUE(settings.mappings.empty());
+    EXPECT_EQ(settings.problems, std::vector<std::string>{});
 }
 
 TEST_F(PadSettingsTest, SettlingReadsTheFileForSdlAndLeavesSdlNothingToOpen) {

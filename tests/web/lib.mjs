@@ -15,6 +15,8 @@ export const source = resolve(here, '../..');
 export const site = process.env.GOBIX_SITE || join(source, 'build-web/site');
 export const singleFile = process.env.GOBIX_SINGLE_FILE || join(source, 'build-web/gobix.html');
 export const nativeRunner = process.env.GOBIX_REPLAY || join(source, 'build/gobix-replay');
+export const beepSamples = process.env.GOBIX_BEEP_SAMPLES || join(source, 'build/beep-samples');
+export const stickTable = join(source, 'tests/frontend/stick-table.txt');
 export const scripts = join(here, 'scripts');
 export const goldenScripts = join(source, 'tests/replay/golden');
 
@@ -91,8 +93,8 @@ export async function launch({ autoplay = true } = {}) {
 }
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
-export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch: touch });
+export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch: touch, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
@@ -127,6 +129,14 @@ export async function watchWithoutGesture(page) {
     }
   };
   return { read, waitFor };
+}
+
+// The title face's left edge now, in design pixels, as the page last placed it.
+export async function faceX(page) {
+  const transform = await page.evaluate(() => document.getElementById('face').style.transform);
+  const x = /^translate\(calc\(var\(--u\) \* (-?\d+)\)/.exec(transform);
+  if (!x) throw new Error(`the face stands at '${transform}'`);
+  return Number(x[1]);
 }
 
 // Presses "GO !" and waits for the game window.
@@ -167,6 +177,30 @@ export async function waitForState(page, check, what) {
     await page.waitForTimeout(50);
   }
 }
+
+// An init script that lets a test move the page's clock on (window.testClockJump(ms)), as real
+// time passing in one go between two of the page's wake-ups would.
+export const kMovableClock = () => {
+  const realNow = performance.now.bind(performance);
+  let ahead = 0;
+  performance.now = () => realNow() + ahead;
+  window.testClockJump = (ms) => {
+    ahead += ms;
+  };
+};
+
+// Tells the page its tab is hidden or shown, as the browser does when the tab goes to the
+// background or comes back.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The game's virtual time, in milliseconds.
+export const virtualTime = (page) => page.evaluate(() => window.gobix.virtualTime());
 
 // The board's pixels as RGBA bytes.
 export async function boardPixels(page) {
@@ -209,9 +243,13 @@ export function scriptOfRun(folder, name, options, until) {
   return path;
 }
 
-// The pixels of a PNG that the runner wrote (8-bit RGB or RGBA, unfiltered rows), as RGBA.
+// The pixels of a PNG (8-bit RGB or RGBA, as the runner and the browsers' screenshots write
+// them), as RGBA.
 export function readPng(path) {
-  const png = readFileSync(path);
+  return decodePng(readFileSync(path));
+}
+
+export function decodePng(png) {
   let at = 8;
   let width = 0;
   let height = 0;
@@ -225,27 +263,47 @@ export function readPng(path) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       channels = { 2: 3, 6: 4 }[body[9]];
-      if (body[8] !== 8 || !channels) throw new Error('not an 8-bit RGB or RGBA picture');
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('not an 8-bit RGB or RGBA picture');
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const rgba = Buffer.alloc(width * height * 4);
-  const stride = width * channels + 1;
+  const stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
   for (let y = 0; y < height; y++) {
-    if (raw[y * stride] !== 0) throw new Error('a filtered row');
-    for (let x = 0; x < width; x++) {
-      const from = y * stride + 1 + x * channels;
-      const to = (y * width + x) * 4;
-      rgba[to] = raw[from];
-      rgba[to + 1] = raw[from + 1];
-      rgba[to + 2] = raw[from + 2];
-      rgba[to + 3] = channels === 4 ? raw[from + 3] : 255;
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    if (filter > 4) throw new Error(`row ${y}: unknown filter ${filter}`);
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const corner = i >= channels ? up[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up[i];
+      else if (filter === 3) predicted = (left + up[i]) >> 1;
+      else if (filter === 4) predicted = paeth(left, up[i], corner);
+      row[i] = line[i] + predicted;
     }
   }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let p = 0; p < width * height; p++) {
+    rows.copy(rgba, p * 4, p * channels, p * channels + 3);
+    rgba[p * 4 + 3] = channels === 4 ? rows[p * channels + 3] : 255;
+  }
   return { width, height, rgba };
+}
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a);
+  const pb = Math.abs(p - b);
+  const pc = Math.abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
 }
 
 // How long a WAV file plays, in whole milliseconds, from its header: what a wait holds.

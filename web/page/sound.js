@@ -1,0 +1,197 @@
+// The sounds through Web Audio: the game's WAVs as they are; the title march, which browsers
+// cannot play as MIDI, rendered at build time from the same score.
+import { gobix, say } from './shared.js';
+import { load, kLargestFile } from './files.js';
+
+const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
+const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
+
+// A page with no sound output plays on silent, and says so once.
+let silenceTold = false;
+function tellSilence(why) {
+  if (silenceTold) return;
+  silenceTold = true;
+  say(`gobix: sound: ${why}; the game plays on without sound`);
+}
+
+const audio = (() => {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  try {
+    if (!Context) throw new Error('this browser has no Web Audio');
+    const context = new Context();
+    const output = context.createGain();
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    output.connect(analyser);
+    analyser.connect(context.destination);
+    return { context, output, analyser };
+  } catch (error) {
+    tellSilence(`no sound output (${error && error.message ? error.message : error})`);
+    return null;
+  }
+})();
+const buffers = new Map(); // file name -> AudioBuffer
+const playing = new Map(); // file name -> [{source, gain}]
+const refused = new Map(); // file name -> why it cannot play, until it is told once
+const told = new Set();
+let beeping = null;
+
+// Browsers start sound only after a gesture, unless the page is allowed to: then it plays
+// from the first moment. Sounds asked for before that start at the first key, click or touch.
+function unlockAudio() {
+  if (!audio || audio.context.state !== 'suspended') return;
+  audio.context.resume();
+  watchAudioStart();
+}
+
+// A browser with no sound output (Firefox on a machine without one) leaves the context
+// suspended after the gesture and says nothing: the page says it once and plays on silent.
+const kAudioStart = 3000; // ms after a gesture that a working output has long started by
+let audioStartWatch = null;
+function watchAudioStart() {
+  if (silenceTold || audioStartWatch !== null) return;
+  audioStartWatch = setTimeout(() => {
+    audioStartWatch = null;
+    const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (audio.context.state === 'running' || !allowed) return;
+    tellSilence('the browser gives no sound output');
+  }, kAudioStart);
+}
+for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
+  window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+}
+
+async function decode(name, bytes) {
+  if (!audio || !bytes) return;
+  try {
+    buffers.set(name, await audio.context.decodeAudioData(bytes.slice().buffer));
+  } catch (error) {
+    refused.set(name, `not a sound the browser can play (${error.message})`);
+  }
+}
+
+// Every file the game names (the module's list) is asked for at once; a sound asked for while
+// its file is still on its way, or not yet checked, starts as soon as it can. Each of the game's
+// files goes through `check(name, bytes)`, every front end's check of a sound file (which also
+// tells the module how long a wait for it holds), before the browser decodes it; a file it
+// refuses ('' when it may be played) is not played. The march is the page's own rendering of the
+// title's MIDI file, and is only decoded.
+const pending = new Map(); // file name -> whether a play waits for it
+export function prepareSounds(names, check) {
+  return Promise.all(names.map(async (command) => {
+    const march = command === kMarch.command;
+    const name = march ? kMarch.file : command;
+    pending.set(name, false);
+    const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
+    if (bytes) {
+      const problem = march ? '' : check(name, bytes);
+      if (problem) refused.set(name, problem);
+      else await decode(name, bytes);
+    }
+    const wanted = pending.get(name);
+    pending.delete(name);
+    if (wanted) playFile(name);
+  }));
+}
+
+function fadeOut(voice, at) {
+  const gain = voice.gain.gain;
+  gain.cancelScheduledValues(at);
+  gain.setValueAtTime(gain.value, at);
+  gain.linearRampToValueAtTime(0, at + kStopFade);
+  try {
+    voice.source.stop(at + kStopFade);
+  } catch (_) {
+    // already stopped
+  }
+}
+
+function stopFile(name) {
+  if (pending.has(name)) pending.set(name, false);
+  if (!audio) return;
+  for (const voice of playing.get(name) || []) fadeOut(voice, audio.context.currentTime);
+  playing.delete(name);
+}
+
+// Starts a file from its beginning, cutting short any playback of it still going on.
+function playFile(name) {
+  const buffer = buffers.get(name);
+  if (audio && !buffer && pending.has(name)) {
+    pending.set(name, true);
+    return 0;
+  }
+  if (!audio) return 3; // already said once
+  if (!buffer) {
+    // Told once per file, as the desktop tells each failure once.
+    if (!told.has(name)) {
+      told.add(name);
+      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'not loaded'}`);
+    }
+    return 3;
+  }
+  for (const voice of playing.get(name) || []) voice.source.stop();
+  const source = audio.context.createBufferSource();
+  source.buffer = buffer;
+  const gain = audio.context.createGain();
+  source.connect(gain).connect(audio.output);
+  const voice = { source, gain };
+  playing.set(name, [voice]);
+  source.onended = () => {
+    const voices = playing.get(name);
+    if (voices && voices.includes(voice)) playing.delete(name);
+  };
+  source.start();
+  return 0;
+}
+
+// One sound command of the module: verb 0 plays `name`, 1 stops it; 0 when that could be done.
+export function carryOut(verb, name) {
+  const file = name === kMarch.command ? kMarch.file : name;
+  if (verb === 1) {
+    stopFile(file);
+    return 0;
+  }
+  return playFile(file);
+}
+
+export function stopAll() {
+  for (const name of [...playing.keys()]) stopFile(name);
+}
+
+// The beep every front end plays: the module's samples, as they are.
+let beepBuffer = null;
+export function learnBeep(module) {
+  if (!audio) return;
+  const length = module.ccall('gobix_beep_length', 'number', [], []);
+  const pointer = module.ccall('gobix_beep_samples', 'number', [], []);
+  const samples = new Int16Array(module.HEAPU8.buffer, pointer, length);
+  beepBuffer = audio.context.createBuffer(1, length, module.ccall('gobix_beep_rate', 'number', [], []));
+  const channel = beepBuffer.getChannelData(0);
+  for (let i = 0; i < length; i++) channel[i] = samples[i] / 32768;
+}
+
+export function beep() {
+  if (!audio || !beepBuffer) return;
+  if (beeping) beeping.stop();
+  const source = audio.context.createBufferSource();
+  source.buffer = beepBuffer;
+  source.connect(audio.output);
+  source.start();
+  beeping = source;
+}
+
+// The beep's samples as the page plays them (tests compare them with the desktop's).
+gobix.beepSamples = () => (beepBuffer ? Array.from(beepBuffer.getChannelData(0)) : null);
+
+// The loudest sample now leaving the page, 0 to 1 (tests and the bench read it).
+gobix.level = () => {
+  if (!audio) return 0;
+  const samples = new Float32Array(audio.analyser.fftSize);
+  audio.analyser.getFloatTimeDomainData(samples);
+  let peak = 0;
+  for (const s of samples) peak = Math.max(peak, Math.abs(s));
+  return peak;
+};
+gobix.audioState = () => (audio ? audio.context.state : 'none');
+// The files whose playback has neither ended nor been stopped.
+gobix.playingNow = () => [...playing.keys()];
