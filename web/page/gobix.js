@@ -158,8 +158,7 @@ async function start() {
   fit();
   learnBeep(game());
   // The module names the game's files; the march's (which no command waits for) holds nothing.
-  const names = game().ccall('gobix_sound_files', 'string', [], []).split('
-');
+  const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
   soundsLearned = prepareSounds(names, learnSound);
   showFace();
   const request = replayRequest();
