@@ -25,4 +25,5 @@ EM_JS(void, page_replay_finished, (const char* state), {
   Module.page.replayFinished(UTF8ToString(state));
 });
 EM_JS(void, page_console, (const char* line), { Module.page.console(UTF8ToString(line)); });
+EM_JS(void, page_game_over, (int on), { Module.page.gameOver(on !== 0); });
 // clang-format on

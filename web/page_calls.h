@@ -25,4 +25,7 @@ void page_end_run();
 // A replay script has played to its end; `state` is its last state line.
 void page_replay_finished(const char* state);
 void page_console(const char* line);
+// The player's game is over (1): its tune holds the game, and the page offers its link; the
+// tune has ended (0).
+void page_game_over(int on);
 }

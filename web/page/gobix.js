@@ -9,6 +9,7 @@ import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
 import { fit } from './layout.js';
 import { watchPads } from './input.js';
+import { gameOver, playAddress, showTitle, whenSoundsLearned } from './share.js';
 
 const boardContext = el.board.getContext('2d', { alpha: false });
 
@@ -67,6 +68,7 @@ const page = {
     } else {
       el.go.focus();
     }
+    showTitle(!inGame);
   },
   moveFace(x, y) {
     el.face.style.transform = `translate(calc(var(--u) * ${x}), calc(var(--u) * ${y}))`;
@@ -84,6 +86,7 @@ const page = {
     gobix.finished = true;
   },
   console: say,
+  gameOver,
 };
 
 gobix.stateNow = () => (game() ? game().ccall('gobix_state', 'string', [], []) : '');
@@ -160,11 +163,20 @@ async function start() {
   // The module names the game's files; the march's (which no command waits for) holds nothing.
   const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
   soundsLearned = prepareSounds(names, learnSound);
+  whenSoundsLearned(soundsLearned);
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;
-  call('gobix_open_title');
   if (document.hidden) call('gobix_hidden', 1);
+  // A shared game's link: its demo instead of the title, once its sounds' lengths are known.
+  if (location.hash.length > 1) {
+    await soundsLearned;
+    if (playAddress()) {
+      gobix.ready = true;
+      return;
+    }
+  }
+  call('gobix_open_title');
   gobix.ready = true;
   // When the title screen first reached the screen (the bench reads it).
   requestAnimationFrame(() => {
