@@ -217,7 +217,19 @@ int GameScreen::send_command(const std::string& text) {
     }
     to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = command->file_name(),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
+    // The tune that a lost game waits for: the game is over, its score still the final one and
+    // the best not yet moved on by it. The next game starts once the tune has held the clock.
+    const Jeu& jeu = session_.jeu();
+    const bool game_over = command->wait && jeu.vies < 0;
+    if (game_over) {
+        to_page([score = jeu.score, best = jeu.record] {
+            page_game_over(static_cast<double>(score), static_cast<double>(best));
+        });
+    }
     session_.sound_sent(*command);
+    if (game_over) {
+        to_page([] { page_next_game(); });
+    }
     return 0;  // the game reads no answer; the page plays what it could load
 }
 

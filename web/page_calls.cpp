@@ -14,6 +14,10 @@ EM_JS(int, page_sound, (int verb, const char* name, int wait), {
   return Module.page.sound(verb, UTF8ToString(name), wait !== 0);
 });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
+EM_JS(void, page_game_over, (double score, double best), {
+  Module.page.gameOver(score, best);
+});
+EM_JS(void, page_next_game, (), { Module.page.nextGame(); });
 EM_JS(void, page_stop_all, (), { Module.page.stopAll(); });
 EM_JS(void, page_message_box, (const char* text, const char* title), {
   Module.page.messageBox(UTF8ToString(text), UTF8ToString(title));

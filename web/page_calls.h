@@ -14,6 +14,10 @@ void page_enable(int box);
 // Returns 0 when the page could start (or stop) it.
 int page_sound(int verb, const char* name, int wait);
 void page_beep();
+// The game is over: its final score and the best score of the earlier games of this run; the
+// game-over tune holds the game until the next one starts.
+void page_game_over(double score, double best);
+void page_next_game();
 void page_stop_all();
 void page_message_box(const char* text, const char* title);
 // Which screen shows: 0 the title, 1 the game.

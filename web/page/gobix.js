@@ -7,10 +7,10 @@ import { gobix, el, now, say } from './shared.js';
 import { load, kLargestScript } from './files.js';
 import { kSoundFiles, soundBytes, carryOut, stopAll, beep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
-import './layout.js';
+import { paintBoard, paintFace, startFitting } from './layout.js';
 import { watchPads } from './input.js';
-
-const boardContext = el.board.getContext('2d', { alpha: false });
+import { gameOver, nextGame, screenShown } from './hints.js';
+import './arrows.js';
 
 function learnSound(name, bytes) {
   const module = game();
@@ -24,7 +24,7 @@ function learnSound(name, bytes) {
 const page = {
   showBoard(pointer, x, y, w, h) {
     const pixels = new Uint8ClampedArray(game().HEAPU8.buffer, pointer, 640 * 448 * 4);
-    boardContext.putImageData(new ImageData(pixels, 640, 448), 0, 0, x, y, w, h);
+    paintBoard(new ImageData(pixels, 640, 448), x, y, w, h);
   },
   setText(box, text) {
     (box === 1 ? el.text1 : el.text3).value = text;
@@ -39,6 +39,8 @@ const page = {
     return carryOut(verb, name);
   },
   beep,
+  gameOver,
+  nextGame,
   stopAll,
   messageBox(text, title) {
     el.aboutTitle.textContent = title;
@@ -50,7 +52,7 @@ const page = {
     const inGame = screen === 1;
     el.title.hidden = inGame;
     el.game.hidden = !inGame;
-    document.body.className = inGame ? 'in-game' : 'in-title';
+    screenShown(inGame);
     gobix.screen = inGame ? 'game' : 'title';
     if (inGame) {
       for (const box of [el.text1, el.text3]) {
@@ -108,10 +110,9 @@ function replayRequest() {
 }
 
 function showFace() {
-  const context = el.face.getContext('2d');
   const pointer = game().ccall('gobix_face', 'number', [], []);
   const pixels = new Uint8ClampedArray(game().HEAPU8.buffer, pointer, 32 * 32 * 4).slice();
-  context.putImageData(new ImageData(pixels, 32, 32), 0, 0);
+  paintFace(new ImageData(pixels, 32, 32));
 }
 
 let soundsLearned = null;
@@ -121,6 +122,7 @@ async function start() {
   soundsLearned = soundBytes.then((files) => {
     for (const [name, bytes] of files) if (bytes && kSoundFiles.includes(name)) learnSound(name, bytes);
   });
+  startFitting();
   showFace();
   const request = replayRequest();
   if (request) {
