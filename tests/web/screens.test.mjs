@@ -77,6 +77,22 @@ describe('the title screen', () => {
 });
 
 describe('the game window', () => {
+  it('shows a disabled score box\'s text grey, as the desktop does, and its own colour once enabled', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowRight');
+    const colour = (box) => page.locator(box).evaluate((e) => getComputedStyle(e).webkitTextFillColor);
+    // The first dots are counted before the boxes are enabled, at most 5 s into the game.
+    await page.waitForFunction(() => document.getElementById('text1').value !== '', null, { timeout: kDeadline });
+    assert.equal(await page.locator('#text1').isDisabled(), true);
+    assert.equal(await colour('#text1'), 'rgb(190, 190, 190)');
+    await page.waitForFunction(() => !document.getElementById('text1').disabled &&
+      !document.getElementById('text3').disabled, null, { timeout: kDeadline });
+    assert.equal(await colour('#text1'), 'rgb(255, 0, 255)');
+    assert.equal(await colour('#text3'), 'rgb(255, 0, 0)');
+    await context.close();
+  });
+
   it('passes keys on to Text2: Space and Enter do not press "KC", Tab goes Text1, Text2, Text3, KC', async () => {
     const { page, context } = await open(browser, server.url);
     await page.keyboard.press('Enter'); // "GO !" has the focus
