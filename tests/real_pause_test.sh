@@ -4,9 +4,7 @@
 # gamepad on minimised or paused windows.
 # Usage: real_pause_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
 "$build/x_window_tests"

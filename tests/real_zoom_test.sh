@@ -33,8 +33,7 @@ if (($# < 3)); then
 fi
 screen=$3 scale=$4 want_zoom=$5 reference=$6
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 inside() {  # inside WINDOW: its inside's size, in device-independent pixels

@@ -9,7 +9,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "game/sounds.h"
 #include "pictures/artwork.h"
 #include "pictures/image.h"
 #include "web/game_screen.h"
@@ -61,6 +63,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void gobix_learn_sound(const char* name, const unsigned char* bytes,
                                             int size) {
     run().lengths.learn(name, std::vector<std::uint8_t>(bytes, bytes + size));
+}
+
+// The game's sound files, one a line, for the page to load.
+EMSCRIPTEN_KEEPALIVE const char* gobix_sound_files() {
+    static const std::string names = [] {
+        std::string lines;
+        for (const std::string_view name : gobix::kSoundFiles) {
+            lines += lines.empty() ? "" : "\n";
+            lines += name;
+        }
+        return lines;
+    }();
+    return names.c_str();
 }
 
 // The title's face as RGBA bytes, 32 by 32, transparent around it.

@@ -2,7 +2,8 @@
 // the game still: a hidden tab. A sound the host lost costs one console line and nothing else.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import { go, kDeadline, launch, open, serve, state, stickTable, waitForState } from './lib.mjs';
 
 let browser;
 let server;
@@ -94,6 +95,31 @@ describe('a gamepad', () => {
     await page.locator('#about').waitFor({ timeout: kDeadline });
     await button(0);
     await page.locator('#about').waitFor({ state: 'hidden', timeout: kDeadline });
+    await context.close();
+  });
+});
+
+describe('the stick', () => {
+  it('presses the arrows of every front end\'s stick table', async () => {
+    const rows = readFileSync(stickTable, 'utf8').split('\n').filter((l) => l && !l.startsWith('#'))
+      .map((l) => l.split(/\s+/)).map(([x, y, arrow]) => ({ x: Number(x), y: Number(y), arrow }));
+    assert.ok(rows.length >= 20);
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    const pressed = [];
+    for (const { x, y } of rows) {
+      // As a browser gives the axes: from -1 to 1.
+      const unit = (v) => (v < 0 ? v / 32768 : v / 32767);
+      const polls = await page.evaluate(([ux, uy]) => {
+        window.testPad.axes[0] = ux;
+        window.testPad.axes[1] = uy;
+        return window.gobix.padPolls;
+      }, [unit(x), unit(y)]);
+      await page.waitForFunction((p) => window.gobix.padPolls > p, polls, { timeout: kDeadline });
+      const presses = await page.evaluate(() => window.gobix.padPresses.splice(0));
+      pressed.push(presses.length === 0 ? '-' : presses.map((p) => p[0].toUpperCase() + p.slice(1)).join(','));
+    }
+    assert.deepEqual(pressed, rows.map((r) => r.arrow));
     await context.close();
   });
 });

@@ -15,6 +15,8 @@ export const source = resolve(here, '../..');
 export const site = process.env.GOBIX_SITE || join(source, 'build-web/site');
 export const singleFile = process.env.GOBIX_SINGLE_FILE || join(source, 'build-web/gobix.html');
 export const nativeRunner = process.env.GOBIX_REPLAY || join(source, 'build/gobix-replay');
+export const beepSamples = process.env.GOBIX_BEEP_SAMPLES || join(source, 'build/beep-samples');
+export const stickTable = join(source, 'tests/frontend/stick-table.txt');
 export const scripts = join(here, 'scripts');
 export const goldenScripts = join(source, 'tests/replay/golden');
 
@@ -92,8 +94,9 @@ export async function launch({ autoplay = true } = {}) {
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
 // `ratio` is the screen's device pixel ratio; `touch` makes it a phone's or tablet's touch screen
-// (a coarse pointer and the mobile viewport).
-export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false, ratio = 1 } = {}) {
+// (a coarse pointer and the mobile viewport). The default viewport holds the design at zoom 2
+// with the line under it.
+export async function open(browser, url, { viewport = { width: 1300, height: 950 }, init, touch = false, ratio = 1 } = {}) {
   const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const lines = [];
@@ -107,6 +110,28 @@ export async function open(browser, url, { viewport = { width: 1300, height: 922
     throw new Error(`the page never got ready: ${error.message}\nits console:\n${lines.join('\n')}`);
   }
   return { page, context, lines };
+}
+
+// Playwright's page.evaluate and waitForFunction run their code as if the user had acted
+// (Chromium's user activation), which unlocks the page's sound by itself. To watch a page that has
+// had no gesture, `watchWithoutGesture` reads an expression through the browser's own protocol,
+// without one: read(expression) gives its value, waitFor(expression, what) polls until it is true.
+export async function watchWithoutGesture(page) {
+  const session = await page.context().newCDPSession(page);
+  const read = async (expression) => {
+    const { result, exceptionDetails } = await session.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  };
+  const waitFor = async (expression, what) => {
+    const until = Date.now() + kDeadline;
+    while (!(await read(expression))) {
+      if (Date.now() > until) throw new Error(`${what} never happened (${expression})`);
+      await new Promise((wake) => setTimeout(wake, 20));
+    }
+  };
+  return { read, waitFor };
 }
 
 // Presses "GO !" and waits for the game window.

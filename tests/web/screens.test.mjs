@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+import { expectedZoom } from './zoom.mjs';
 
 let browser;
 let server;
@@ -74,6 +75,7 @@ describe('the title screen', () => {
     assert.equal(s.niveau, 0);
     await context.close();
   });
+
 });
 
 describe('the game window', () => {
@@ -176,6 +178,7 @@ describe('the game window', () => {
     assert.equal(await page.locator('#text3').inputValue(), '');
     await context.close();
   });
+
 });
 
 describe('the page', () => {
@@ -201,17 +204,38 @@ describe('the page', () => {
   });
 
   it('fits the design in the viewport at a whole k, and fits again when it changes', async () => {
-    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 922 } });
+    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 950 } });
     assert.equal(await page.evaluate(() => window.gobix.k), 2);
     await go(page);
     const board = () => page.locator('#board').boundingBox();
-    assert.deepEqual(await board(), { x: 0, y: 0, width: 1280, height: 896 });
-    await page.setViewportSize({ width: 800, height: 600 });
-    await page.waitForFunction(() => window.gobix.k === 1, null, { timeout: kDeadline });
+    assert.deepEqual(await board(), { x: 10, y: 0, width: 1280, height: 896 });
+    const rendering = () => page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering);
+    assert.equal(await rendering(), 'pixelated');
+    // No whole k of 2 fits: the fraction at which the design just fits, reduced with smoothing.
+    await page.setViewportSize({ width: 800, height: 620 });
+    await page.waitForFunction(() => window.gobix.k === 1.25, null, { timeout: kDeadline });
     const small = await board();
-    assert.equal(small.width, 640);
-    assert.equal(small.height, 448);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering), 'pixelated');
+    assert.equal(small.width, 800);
+    assert.equal(small.height, 560);
+    assert.equal(await rendering(), 'auto');
     await context.close();
+  });
+
+  it('chooses its zoom from the room it has in device pixels and the device pixel ratio', async () => {
+    const cases = [
+      // CSS pixels and the device pixel ratio, with a mouse
+      [{ width: 1920, height: 1080 }, 1],
+      [{ width: 1366, height: 657 }, 1],
+      [{ width: 1536, height: 730 }, 1.25],
+      [{ width: 390, height: 844 }, 3],
+      [{ width: 768, height: 1024 }, 2],
+    ].map(([viewport, ratio]) => [viewport, ratio, expectedZoom({ ...viewport, ratio })]);
+    for (const [viewport, ratio, k] of cases) {
+      const { page, context } = await open(browser, server.url, { viewport, ratio });
+      const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);
+      assert.ok(Math.abs(shown[0] - k) < 1e-9, `${viewport.width}x${viewport.height} at ${ratio}: ${shown[0]}, not ${k}`);
+      assert.ok(Math.abs(shown[1] - (640 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);
+      await context.close();
+    }
   });
 });

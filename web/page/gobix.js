@@ -5,7 +5,7 @@
 // browser's time. This file starts it all.
 import { gobix, el, now, say } from './shared.js';
 import { load, kLargestScript } from './files.js';
-import { kSoundFiles, soundBytes, carryOut, stopAll, beep } from './sound.js';
+import { loadSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
 import { paintBoard, paintFace, startFitting } from './layout.js';
 import { watchPads } from './input.js';
@@ -119,8 +119,10 @@ let soundsLearned = null;
 
 async function start() {
   connect(await createGobix({ page, print: say, printErr: say }));
-  soundsLearned = soundBytes.then((files) => {
-    for (const [name, bytes] of files) if (bytes && kSoundFiles.includes(name)) learnSound(name, bytes);
+  learnBeep(game());
+  // The module learns every file's length; the march's (which no command waits for) is none.
+  soundsLearned = loadSounds(game().ccall('gobix_sound_files', 'string', [], []).split('\n')).then((files) => {
+    for (const [name, bytes] of files) if (bytes) learnSound(name, bytes);
   });
   startFitting();
   showFace();

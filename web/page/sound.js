@@ -3,10 +3,8 @@
 import { gobix, say } from './shared.js';
 import { load, kLargestFile } from './files.js';
 
-export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wav', 'Halleluj.wav'];
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
-const kBeep = { hertz: 880, seconds: 0.06, fade: 0.005, level: 0.35 };
 
 const audio = (() => {
   const Context = window.AudioContext || window.webkitAudioContext;
@@ -61,11 +59,11 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file is asked for at once; the module learns the WAVs' lengths once it runs, and a
-// sound asked for while its file is still on its way starts as soon as it is there.
+// Every file the game names (the module's list) is asked for at once, and a sound asked for
+// while its file is still on its way starts as soon as it is there.
 const pending = new Map(); // file name -> whether a play waits for it
-export const soundBytes = Promise.all(
-  [...kSoundFiles, kMarch.file].map(async (name) => {
+export const loadSounds = (names) => Promise.all(
+  names.map((name) => (name === kMarch.command ? kMarch.file : name)).map(async (name) => {
     pending.set(name, false);
     const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
     await decode(name, bytes);
@@ -139,22 +137,30 @@ export function stopAll() {
   for (const name of [...playing.keys()]) stopFile(name);
 }
 
-export function beep() {
+// The beep every front end plays: the module's samples, as they are.
+let beepBuffer = null;
+export function learnBeep(module) {
   if (!audio) return;
-  const t = audio.context.currentTime;
-  if (beeping) beeping.stop();
-  const tone = audio.context.createOscillator();
-  tone.frequency.value = kBeep.hertz;
-  const gain = audio.context.createGain();
-  gain.gain.setValueAtTime(0, t);
-  gain.gain.linearRampToValueAtTime(kBeep.level, t + kBeep.fade);
-  gain.gain.setValueAtTime(kBeep.level, t + kBeep.seconds - kBeep.fade);
-  gain.gain.linearRampToValueAtTime(0, t + kBeep.seconds);
-  tone.connect(gain).connect(audio.output);
-  tone.start(t);
-  tone.stop(t + kBeep.seconds);
-  beeping = tone;
+  const length = module.ccall('gobix_beep_length', 'number', [], []);
+  const pointer = module.ccall('gobix_beep_samples', 'number', [], []);
+  const samples = new Int16Array(module.HEAPU8.buffer, pointer, length);
+  beepBuffer = audio.context.createBuffer(1, length, module.ccall('gobix_beep_rate', 'number', [], []));
+  const channel = beepBuffer.getChannelData(0);
+  for (let i = 0; i < length; i++) channel[i] = samples[i] / 32768;
 }
+
+export function beep() {
+  if (!audio || !beepBuffer) return;
+  if (beeping) beeping.stop();
+  const source = audio.context.createBufferSource();
+  source.buffer = beepBuffer;
+  source.connect(audio.output);
+  source.start();
+  beeping = source;
+}
+
+// The beep's samples as the page plays them (tests compare them with the desktop's).
+gobix.beepSamples = () => (beepBuffer ? Array.from(beepBuffer.getChannelData(0)) : null);
 
 // The loudest sample now leaving the page, 0 to 1 (tests and the bench read it).
 gobix.level = () => {
