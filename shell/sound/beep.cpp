@@ -44,7 +44,9 @@ void BeepSound::unload() {
 }
 
 void SoundPlayer::Impl::beep() {
-    finish_soon();
+    if (!finish_soon()) {
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (ensure_open()) {
         start_chunk(beep_sound_.chunk(), "the beep");

@@ -85,3 +85,29 @@ describe('where the browser waits for a gesture', () => {
     }
   });
 });
+
+describe('where the browser cannot make an AudioContext', () => {
+  it('plays silently and says so once', async () => {
+    const browser = await launch();
+    try {
+      const refuse = () => {
+        window.AudioContext = class {
+          constructor() {
+            throw new Error('no audio device');
+          }
+        };
+        delete window.webkitAudioContext;
+      };
+      const { page, context, lines } = await open(browser, server.url, { init: refuse });
+      await go(page);
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => JSON.parse(window.gobix.stateNow()).score >= 20, null, { timeout: kDeadline });
+      const told = lines.filter((l) => l.startsWith('gobix: sound') || l.startsWith('pageerror'));
+      assert.deepEqual(told, ['gobix: sound: no sound output (no audio device); the game plays on without sound']);
+      assert.equal(await page.evaluate(() => window.gobix.audioState()), 'none');
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+});

@@ -244,14 +244,19 @@ export const kCoreChecks = [
   ['sound starts after a gesture, or the page says once that it has none and plays on', async (engine, { server }) => {
     const tab = await openReady(engine, server.url);
     await go(tab);
-    // The page gives a working output 3 s after the gesture before it says anything.
-    await new Promise((done) => setTimeout(done, 3500));
+    // The page gives a working output 3 s after the gesture before it says anything; meanwhile
+    // the level-start tune (under 2 s) reaches the output where there is one.
+    const told = Date.now() + 3500;
+    let heard = false;
+    while (Date.now() < told) {
+      heard = heard || (await tab.evaluate(() => window.gobix.level())) > 0.1;
+      await new Promise((done) => setTimeout(done, 20));
+    }
     const running = (await tab.evaluate(() => window.gobix.audioState())) === 'running';
     // Chromium and WebKitGTK play into a sound output of their own without a device; Firefox
     // needs the machine's, which the adapter keeps from it.
     assert.equal(running, engine.name !== 'firefox', `the sound output ${running ? 'runs' : 'never started'}`);
-    // Where it runs, the level-start tune reaches the output, decoded from its WAV.
-    if (running) await tab.waitFor(() => window.gobix.level() > 0.1, 'the level-start tune heard');
+    assert.equal(heard, running, `the level-start tune ${heard ? 'heard' : 'not heard'}`);
     await tab.press('ArrowRight');
     await waitForState(tab, (s) => s.score > 0 && s.gobix_x > kStart.x, 'a dot eaten');
     await new Promise((done) => setTimeout(done, 3500));

@@ -115,10 +115,8 @@ async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
   process.on('exit', () => xvfb.kill());
-  const [data] = await Promise.race([
-    once(xvfb.stdio[3], 'data'),
-    once(xvfb, 'exit').then(([code]) => { throw new Error(`Xvfb exited (${code})`); }),
-  ]);
+  const [data] = await Promise.race([once(xvfb.stdio[3], 'data'), once(xvfb, 'exit')]);
+  if (xvfb.exitCode !== null || xvfb.signalCode !== null) throw new Error(`Xvfb exited (${data})`);
   return { display: `:${String(data).trim()}`, xvfb };
 }
 

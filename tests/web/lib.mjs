@@ -134,6 +134,14 @@ export async function watchWithoutGesture(page) {
   return { read, waitFor };
 }
 
+// The title face's left edge now, in design pixels, as the page last placed it.
+export async function faceX(page) {
+  const transform = await page.evaluate(() => document.getElementById('face').style.transform);
+  const x = /^translate\(calc\(var\(--u\) \* (-?\d+)\)/.exec(transform);
+  if (!x) throw new Error(`the face stands at '${transform}'`);
+  return Number(x[1]);
+}
+
 // Presses "GO !" and waits for the game window.
 export async function go(page) {
   await page.locator('#go').click();
@@ -172,6 +180,30 @@ export async function waitForState(page, check, what) {
     await page.waitForTimeout(50);
   }
 }
+
+// An init script that lets a test move the page's clock on (window.testClockJump(ms)), as real
+// time passing in one go between two of the page's wake-ups would.
+export const kMovableClock = () => {
+  const realNow = performance.now.bind(performance);
+  let ahead = 0;
+  performance.now = () => realNow() + ahead;
+  window.testClockJump = (ms) => {
+    ahead += ms;
+  };
+};
+
+// Tells the page its tab is hidden or shown, as the browser does when the tab goes to the
+// background or comes back.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The game's virtual time, in milliseconds.
+export const virtualTime = (page) => page.evaluate(() => window.gobix.virtualTime());
 
 // The board's pixels as the game painted them, as RGBA bytes.
 export async function boardPixels(page) {

@@ -2,7 +2,7 @@
 // focus, the credits box, Escape back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+import { faceX, go, kDeadline, launch, open, serve, setHidden, state, waitForState } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
 let browser;
@@ -76,6 +76,41 @@ describe('the title screen', () => {
     await context.close();
   });
 
+});
+
+describe('the title face', () => {
+  it('after a late wake takes one step, not every step it missed', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
+    // The page's thread held for a second, as a busy or stalled machine holds it.
+    const [before, after] = await page.evaluate(async () => {
+      const x = () => Number(/\* (-?\d+)\)/.exec(document.getElementById('face').style.transform)[1]);
+      const start = x();
+      const until = performance.now() + 1000;
+      while (performance.now() < until) { /* busy */ }
+      await new Promise((done) => setTimeout(done, 100));
+      return [start, x()];
+    });
+    // The late wake's one step, and at most the next one due 200 ms after it.
+    assert.ok(after - before <= 8, `the face went from ${before} to ${after} at once`);
+    await context.close();
+  });
+
+  it('stands still in a hidden tab, and goes on from there once shown', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
+    await setHidden(page, true);
+    const hidden = await faceX(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    await page.waitForTimeout(1200);
+    assert.equal(await faceX(page), hidden);
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
+    await setHidden(page, false);
+    await page.waitForFunction((x) => Number(/\* (-?\d+)\)/.exec(document.getElementById('face').style.transform)[1]) > x,
+      hidden, { timeout: kDeadline });
+    assert.equal(await faceX(page), hidden + 4);
+    await context.close();
+  });
 });
 
 describe('the game window', () => {
@@ -157,6 +192,22 @@ describe('the game window', () => {
     await dialog.waitFor({ timeout: kDeadline });
     await page.getByRole('button', { name: 'OK' }).click();
     await dialog.waitFor({ state: 'hidden', timeout: kDeadline });
+    await context.close();
+  });
+
+  it('Escape during a blocking sound ends the run with every sound of the game silenced', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('Space');
+    // Caught at 5850 ms: the tune holds the game for two seconds.
+    await waitForState(page, (s) => s.vies === 2, 'the first capture');
+    assert.deepEqual(await page.evaluate(() => window.gobix.playingNow()), ['silly.wav']);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
+    // The key waited for the tune's end, as the desktop's frozen thread makes it wait, and the
+    // restart's level-start tune began; nothing of the game plays over the title's march.
+    const playing = await page.evaluate(() => window.gobix.playingNow());
+    assert.deepEqual(playing.filter((name) => name !== 'Excelsor.ogg'), []);
     await context.close();
   });
 

@@ -6,16 +6,29 @@ import { load, kLargestFile } from './files.js';
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
 
+// A page with no sound output plays on silent, and says so once.
+let silenceTold = false;
+function tellSilence(why) {
+  if (silenceTold) return;
+  silenceTold = true;
+  say(`gobix: sound: ${why}; the game plays on without sound`);
+}
+
 const audio = (() => {
   const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return null;
-  const context = new Context();
-  const output = context.createGain();
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 2048;
-  output.connect(analyser);
-  analyser.connect(context.destination);
-  return { context, output, analyser };
+  try {
+    if (!Context) throw new Error('this browser has no Web Audio');
+    const context = new Context();
+    const output = context.createGain();
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    output.connect(analyser);
+    analyser.connect(context.destination);
+    return { context, output, analyser };
+  } catch (error) {
+    tellSilence(`no sound output (${error && error.message ? error.message : error})`);
+    return null;
+  }
 })();
 const buffers = new Map(); // file name -> AudioBuffer
 const playing = new Map(); // file name -> [{source, gain}]
@@ -35,15 +48,13 @@ function unlockAudio() {
 // suspended after the gesture and says nothing: the page says it once and plays on silent.
 const kAudioStart = 3000; // ms after a gesture that a working output has long started by
 let audioStartWatch = null;
-let silenceTold = false;
 function watchAudioStart() {
   if (silenceTold || audioStartWatch !== null) return;
   audioStartWatch = setTimeout(() => {
     audioStartWatch = null;
     const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
     if (audio.context.state === 'running' || !allowed) return;
-    silenceTold = true;
-    say('gobix: sound: the browser gives no sound output; the game plays on without sound');
+    tellSilence('the browser gives no sound output');
   }, kAudioStart);
 }
 for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
@@ -59,20 +70,29 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file the game names (the module's list) is asked for at once, and a sound asked for
-// while its file is still on its way starts as soon as it is there.
+// Every file the game names (the module's list) is asked for at once; a sound asked for while
+// its file is still on its way, or not yet checked, starts as soon as it can. Each of the game's
+// files goes through `check(name, bytes)`, every front end's check of a sound file (which also
+// tells the module how long a wait for it holds), before the browser decodes it; a file it
+// refuses ('' when it may be played) is not played. The march is the page's own rendering of the
+// title's MIDI file, and is only decoded.
 const pending = new Map(); // file name -> whether a play waits for it
-export const loadSounds = (names) => Promise.all(
-  names.map((name) => (name === kMarch.command ? kMarch.file : name)).map(async (name) => {
+export function prepareSounds(names, check) {
+  return Promise.all(names.map(async (command) => {
+    const march = command === kMarch.command;
+    const name = march ? kMarch.file : command;
     pending.set(name, false);
     const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
-    await decode(name, bytes);
+    if (bytes) {
+      const problem = march ? '' : check(name, bytes);
+      if (problem) refused.set(name, problem);
+      else await decode(name, bytes);
+    }
     const wanted = pending.get(name);
     pending.delete(name);
     if (wanted) playFile(name);
-    return [name, bytes];
-  }),
-);
+  }));
+}
 
 function fadeOut(voice, at) {
   const gain = voice.gain.gain;
@@ -100,11 +120,12 @@ function playFile(name) {
     pending.set(name, true);
     return 0;
   }
-  if (!audio || !buffer) {
+  if (!audio) return 3; // already said once
+  if (!buffer) {
     // Told once per file, as the desktop tells each failure once.
     if (!told.has(name)) {
       told.add(name);
-      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'no sound output'}`);
+      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'not loaded'}`);
     }
     return 3;
   }
@@ -172,3 +193,5 @@ gobix.level = () => {
   return peak;
 };
 gobix.audioState = () => (audio ? audio.context.state : 'none');
+// The files whose playback has neither ended nor been stopped.
+gobix.playingNow = () => [...playing.keys()];
