@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "game/sounds.h"
 #include "playback/json_lines.h"
 #include "playback/state_dump.h"
 #include "sound_files/command.h"
@@ -41,6 +42,8 @@ GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
     if (script) {
         replay_ = true;
         session_.play(*script);
+    } else {
+        session_.record();  // for the game's link
     }
     dirty_[0] = 0;
     dirty_[1] = 0;
@@ -145,6 +148,17 @@ void GameScreen::set_hidden(double now, bool hidden) {
     hidden_.set(time_, now, hidden);
 }
 
+void GameScreen::set_paused(double now, bool paused) {
+    paused_.set(time_, now, paused);
+}
+
+std::optional<playback::Script> GameScreen::played() const {
+    if (replay_ || box_open_.on()) {
+        return std::nullopt;
+    }
+    return session_.played(reached_);
+}
+
 std::string GameScreen::state_line() const {
     std::string text;
     {
@@ -227,17 +241,19 @@ int GameScreen::send_command(const std::string& text) {
     to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = command->file_name(),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
     // The tune that a lost game waits for: the game is over, its score still the final one and
-    // the best not yet moved on by it. The next game starts once the tune has held the clock.
+    // the best not yet moved on by it. The page shows them (and offers the link of a game the
+    // player played) until the tune has held the clock and the next game starts.
     const Jeu& jeu = session_.jeu();
-    const bool game_over = command->wait && jeu.vies < 0;
+    const bool game_over =
+        command->wait && command->file_name() == kHalleluj && session_.clock().running();
     if (game_over) {
-        to_page([score = jeu.score, best = jeu.record] {
-            page_game_over(static_cast<double>(score), static_cast<double>(best));
+        to_page([score = jeu.score, best = jeu.record, player = !replay_] {
+            page_game_over(static_cast<double>(score), static_cast<double>(best), player ? 1 : 0);
         });
     }
     session_.sound_sent(*command);
     if (game_over) {
-        to_page([] { page_next_game(); });
+        to_page([] { page_next_game(); });  // held until the tune's end
     }
     return 0;  // the game reads no answer; the page plays what it could load
 }

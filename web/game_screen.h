@@ -43,6 +43,20 @@ class GameScreen : public WindowPort {
     // The credits box closed, or the tab hidden and shown again.
     void box_closed(double now);
     void set_hidden(double now, bool hidden);
+    // Paused by the player: the game stands still until they play on.
+    void set_paused(double now, bool paused);
+    bool paused() const { return paused_.on(); }
+
+    // A demo watched `rate` times as fast as real time, or from now on as fast as it goes.
+    void set_rate(double now, double rate) { time_.set_rate(now, rate); }
+    void run_flat_out() { time_.run_flat_out(); }
+
+    // The game the player has played so far, as a script that replays it to the state it is in
+    // now (see Session::played); none for a replay, while the credits box interrupts a handler's
+    // run, or once the game holds more inputs than a link can.
+    std::optional<playback::Script> played() const;
+    // The score reached so far: during a game over's tune, the finished game's.
+    nombre score_reached() const { return session_.score_at(reached_); }
 
     bool closed() const { return session_.closed(); }
     bool finished() const { return finished_; }
@@ -91,6 +105,7 @@ class GameScreen : public WindowPort {
     int dirty_[4] = {kSurfaceWidth, kSurfaceHeight, 0, 0};
     Hold box_open_;
     Hold hidden_;
+    Hold paused_;
     bool finished_ = false;
     playback::Session session_;
 };

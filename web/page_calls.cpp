@@ -14,8 +14,8 @@ EM_JS(int, page_sound, (int verb, const char* name, int wait), {
   return Module.page.sound(verb, UTF8ToString(name), wait !== 0);
 });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
-EM_JS(void, page_game_over, (double score, double best), {
-  Module.page.gameOver(score, best);
+EM_JS(void, page_game_over, (double score, double best, int player), {
+  Module.page.gameOver(score, best, player !== 0);
 });
 EM_JS(void, page_next_game, (), { Module.page.nextGame(); });
 EM_JS(void, page_stop_all, (), { Module.page.stopAll(); });

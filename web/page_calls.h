@@ -14,9 +14,10 @@ void page_enable(int box);
 // Returns 0 when the page could start (or stop) it.
 int page_sound(int verb, const char* name, int wait);
 void page_beep();
-// The game is over: its final score and the best score of the earlier games of this run; the
-// game-over tune holds the game until the next one starts.
-void page_game_over(double score, double best);
+// The game is over: its final score and the best score of the earlier games of this run, and
+// whether the player played it (1) or a demo (0); the game-over tune holds the game until the
+// next one starts.
+void page_game_over(double score, double best, int player);
 void page_next_game();
 void page_stop_all();
 void page_message_box(const char* text, const char* title);

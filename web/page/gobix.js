@@ -9,8 +9,9 @@ import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
 import { paintBoard, paintFace, startFitting } from './layout.js';
 import { watchPads } from './input.js';
-import { gameOver, nextGame, screenShown } from './hints.js';
+import { gameOver as showGameOver, nextGame as hideGameOver, screenShown } from './hints.js';
 import './arrows.js';
+import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
 
 // The module checks a sound file's bytes as the desktop does and learns how long a wait for it
 // holds the game; '' when the file may be played, else why not.
@@ -43,8 +44,14 @@ const page = {
     return carryOut(verb, name);
   },
   beep,
-  gameOver,
-  nextGame,
+  gameOver(score, best, player) {
+    showGameOver(score, best);
+    if (player) offerGameLink(true);
+  },
+  nextGame() {
+    hideGameOver();
+    offerGameLink(false);
+  },
   stopAll,
   messageBox(text, title) {
     el.aboutTitle.textContent = title;
@@ -69,6 +76,7 @@ const page = {
     } else {
       el.go.focus();
     }
+    showTitle(!inGame);
   },
   moveFace(x, y) {
     el.face.style.transform = `translate(calc(var(--u) * ${x}), calc(var(--u) * ${y}))`;
@@ -160,12 +168,21 @@ async function start() {
   // The module names the game's files; the march's (which no command waits for) holds nothing.
   const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
   soundsLearned = prepareSounds(names, learnSound);
+  whenSoundsLearned(soundsLearned);
   startFitting();
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;
-  call('gobix_open_title');
   if (document.hidden) call('gobix_hidden', 1);
+  // A shared game's link: its demo instead of the title, once its sounds' lengths are known.
+  if (location.hash.length > 1) {
+    await soundsLearned;
+    if (playAddress()) {
+      gobix.ready = true;
+      return;
+    }
+  }
+  call('gobix_open_title');
   gobix.ready = true;
   // When the title screen first reached the screen (the bench reads it).
   requestAnimationFrame(() => {
