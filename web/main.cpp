@@ -197,11 +197,13 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* bytes, int size, int f
     return r.text.c_str();
 }
 
-// Plays a shared game as a demo, from a fresh start; returns "" or why it cannot play.
-EMSCRIPTEN_KEEPALIVE const char* gobix_demo(const char* text, int from_file, int flat_out,
-                                            double now) {
+// Plays a shared game as a demo, from a fresh start: the `size` bytes at `bytes` (on the heap,
+// where the page put them) are a link, or a file's text. Returns "" or why it cannot play.
+EMSCRIPTEN_KEEPALIVE const char* gobix_demo(const char* bytes, int size, int from_file,
+                                            int flat_out, double now) {
     Run& r = run();
     try {
+        const std::string text(bytes, static_cast<std::size_t>(std::max(size, 0)));
         gobix::playback::Script script = demo_script(text, from_file != 0);
         r.demo_score = static_cast<double>(gobix::playback::score_at_end(script, r.lengths));
         r.title.reset();

@@ -69,9 +69,10 @@ class RealTime {
 
     // Holds are counted: the tab hidden while the box is open needs both to end.
     void hold(double now) {
-        if (holds_++ == 0) {
-            held_ = elapsed(now);
+        if (holds_ == 0) {
+            held_ = elapsed(now);  // before the hold counts, while the time still runs
         }
+        ++holds_;
     }
     void release(double now) {
         if (holds_ > 0 && --holds_ == 0) {

@@ -71,6 +71,13 @@ export function gameOver(on) {
   offerShare();
 }
 
+// The pause shows its sign over the board (and says so in gobix.paused): the link is offered
+// while it shows.
+const pauseSign = document.getElementById('pause-sign');
+if (pauseSign) {
+  new MutationObserver(offerShare).observe(pauseSign, { attributes: true, attributeFilter: ['hidden'] });
+}
+
 function tell(line) {
   ui.said.textContent = line;
   ui.result.hidden = false;
