@@ -71,7 +71,7 @@ function measure(page) {
     const unit = screen.height / 461;
     const design = { left: screen.left, top: screen.top, width: 640 * unit, height: screen.height,
       right: screen.left + 640 * unit, bottom: screen.bottom };
-    const controls = [...document.querySelectorAll('.pad-button, .page-button')].filter(shows).map((e) => ({
+    const controls = [...document.querySelectorAll('.pad-button, .page-button, #open-game, #share-bar button')].filter(shows).map((e) => ({
       id: e.id, ...box(e), background: getComputedStyle(e).backgroundColor,
     }));
     const hints = [...document.querySelectorAll('#hints p')].filter(shows).map((e) => ({ text: e.textContent, ...box(e) }));
@@ -165,6 +165,12 @@ describe('touch targets on phones', () => {
     it(`${screen.name}: the arrows and buttons are at least 44 by 44 and translucent; "GO !", "KC" and OK are found by a finger`, async (t) => {
       const { page, context } = await openOn(screen);
       const go = await hitExtent(page, '#go');
+      const title = await measure(page);
+      const chooser = title.controls.find((c) => c.id === 'open-game');
+      assert.ok(chooser && chooser.height >= kFinger, JSON.stringify(chooser));
+      for (const c of title.controls) {
+        if (c !== chooser) assert.ok(!overlaps(c, chooser), `${c.id} under the file chooser`);
+      }
       await start(page, screen);
       const m = await measure(page);
       for (const c of m.controls) {
