@@ -2,6 +2,9 @@
 // the desktop hands them, and the tab hidden or shown.
 import { gobix, el } from './shared.js';
 import { call, game } from './wakes.js';
+import { moved } from './hints.js';
+
+const isArrow = (code) => code >= 37 && code <= 40;
 
 // ---- Keys ----------------------------------------------------------------------------------
 // The virtual-key codes the game's key handler reads, as the desktop gives them.
@@ -37,7 +40,9 @@ function moveFocus(backwards) {
 document.addEventListener('keydown', (event) => {
   if (!game() || el.about.open) return;
   if (gobix.screen === 'game') {
-    call('gobix_key', virtualKey(event), shiftState(event));
+    const code = virtualKey(event);
+    call('gobix_key', code, shiftState(event));
+    if (isArrow(code)) moved();
     if (event.key === 'Tab') {
       event.preventDefault();
       moveFocus(event.shiftKey);
@@ -69,9 +74,10 @@ for (const screen of [el.title, el.game]) {
 
 // A press that does not come from the keyboard goes the keyboard's way: through the key
 // preview, then to the focused control as that key would.
-function press(code, text) {
+export function press(code, text) {
   if (!game() || gobix.screen !== 'game' || el.about.open) return;
   call('gobix_key', code, 0);
+  if (isArrow(code)) moved();
   const focused = document.activeElement;
   if (text && focused === el.text2) {
     el.text2.setRangeText(text, el.text2.selectionStart, el.text2.selectionEnd, 'end');
