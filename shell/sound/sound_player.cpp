@@ -19,6 +19,7 @@
 
 #include "shell/sound/alsa_messages.h"
 #include "shell/sound/audible_watch.h"
+#include "shell/sound/mute_switch.h"
 #include "shell/sound/stop_fade.h"
 #include "shell/sound/synth_messages.h"
 #include "sound_files/command.h"
@@ -203,6 +204,9 @@ class SoundPlayer::Impl {
         }
     }
 
+    void set_muted(bool muted) { mute_.set_muted(muted); }
+    bool muted() const { return mute_.muted(); }
+
     bool is_playing(std::string_view path) {
         finish_soon();
         std::lock_guard lock(mutex_);
@@ -341,6 +345,7 @@ class SoundPlayer::Impl {
         Mix_AllocateChannels(kMixerChannels);
         fades_ = std::make_unique<StopFades>(kMixerChannels, kBufferFrames);
         audible_ = std::make_unique<AudibleWatch>();
+        mute_.attach();  // last: what the other effects see is the mix as if heard
         channel_generation_.assign(kMixerChannels, 0);
         cut_generation_.assign(kMixerChannels, 0);
         Mix_SetSoundFonts(options_.sound_font.c_str());
@@ -359,6 +364,7 @@ class SoundPlayer::Impl {
         Mix_HaltMusic();
         current_music_ = nullptr;
         ++music_generation_;
+        mute_.detach();
         fades_.reset();
         audible_.reset();
         clips_.clear();
@@ -619,6 +625,7 @@ class SoundPlayer::Impl {
     ChunkPtr beep_chunk_;
     std::unique_ptr<StopFades> fades_;
     std::unique_ptr<AudibleWatch> audible_;
+    MuteSwitch mute_;
     // The sounds being waited for, and the last time a sound was asked for or heard playing.
     int waiting_ = 0;
     Clock::time_point last_heard_;
@@ -647,6 +654,12 @@ void SoundPlayer::beep() {
 }
 void SoundPlayer::stop_all() {
     impl_->stop_all();
+}
+void SoundPlayer::set_muted(bool muted) {
+    impl_->set_muted(muted);
+}
+bool SoundPlayer::muted() const {
+    return impl_->muted();
 }
 bool SoundPlayer::is_playing(std::string_view path) {
     return impl_->is_playing(path);
