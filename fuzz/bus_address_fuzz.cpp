@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "shell/session_environment.h"
+#include "startup/session_environment.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The window port: the few operations through which the game's rules reach their window.
 //
 // The rules (game/, player/, heads/) include this header and nothing of Qt or SDL. Each front end
-// implements it in its own folder: the Qt game window (shell/form1.h) and the recording window of
-// the headless runner (sim/).
+// implements it in its own folder: the Qt game window (shell/form1.h), the recording window of
+// the headless runner (sim/recording_window.h) and the page's game screen (web/game_screen.h).
 // Positions are in pixels of the game window's drawing area: tiles are 32 pixels square and an
 // actor glides in sub-steps of 8 pixels.
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace gobix {
 
-// The ten tile pictures held by the game window's hidden image controls.
+// The eleven tile pictures held by the game window's hidden image controls.
 enum class Picture {
     Image_Mur,
     Image_sol,

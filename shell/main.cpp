@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/display_settings.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
-#include "shell/pad_settings.h"
-#include "shell/session_environment.h"
 #include "shell/sound_output.h"
+#include "startup/display_settings.h"
+#include "startup/pad_settings.h"
+#include "startup/session_environment.h"
 
 namespace {
 

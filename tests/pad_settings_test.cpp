@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/pad_settings.h"
+#include "startup/pad_settings.h"
 
 namespace gobix {
 namespace {

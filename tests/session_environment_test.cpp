@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/session_environment.h"
+#include "startup/session_environment.h"
 
 namespace gobix {
 namespace {

@@ -174,7 +174,7 @@ class SoundFileFault : public ::testing::TestWithParam<Fault> {
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (output_dir.path() / "device.raw").c_str(), 1);
-        fs::copy(GOBIX_BUILD_SOUNDS, sounds);
+        fs::copy(GOBIX_BUILT_SOUNDS, sounds);
         damage(GetParam());
         fs::current_path(game_dir.path());
     }
@@ -209,7 +209,7 @@ TEST_P(SoundFileFault, OnlyTheBrokenSoundIsSilentAndNothingWaitsForIt) {
             if (broken(sound.file)) {
                 EXPECT_LT(ms, 150.0) << sound.file << " is broken but held the game up";
             } else {
-                const double length = wav_ms(fs::path(GOBIX_BUILD_SOUNDS) / sound.file);
+                const double length = wav_ms(fs::path(GOBIX_BUILT_SOUNDS) / sound.file);
                 EXPECT_GE(ms, length - 30) << sound.file << " is intact but did not hold the game";
                 EXPECT_LT(ms, length + 1000) << sound.file;
             }

@@ -1,10 +1,10 @@
-#include "shell/session_environment.h"
+#include "startup/session_environment.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/bus_probe.h"
+#include "startup/bus_probe.h"
 
 namespace gobix {
 namespace {

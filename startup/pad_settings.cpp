@@ -1,4 +1,4 @@
-#include "shell/pad_settings.h"
+#include "startup/pad_settings.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

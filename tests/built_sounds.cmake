@@ -7,7 +7,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(GOBIX_SOX sox REQUIRED)
 
 set(sound_dir ${CMAKE_BINARY_DIR}/gobixone)
-set(sound_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sound_files_test.py)
+set(sound_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/built_sounds_test.py)
 
 # file, shortest and longest length in seconds
 set(short_sounds
@@ -28,16 +28,16 @@ foreach(row IN LISTS short_sounds)
   list(GET row 0 file)
   list(GET row 1 shortest)
   list(GET row 2 longest)
-  add_test(NAME sound_files.${file} COMMAND ${sound_check} wav ${sound_dir}/${file} ${shortest} ${longest})
+  add_test(NAME built_sounds.${file} COMMAND ${sound_check} wav ${sound_dir}/${file} ${shortest} ${longest})
   list(APPEND short_sound_paths ${sound_dir}/${file})
 endforeach()
 
-add_test(NAME sound_files.loudness
+add_test(NAME built_sounds.loudness
          COMMAND ${sound_check} loudness ${short_sounds_rms_low} ${short_sounds_rms_high}
                  ${short_sounds_rms_spread} ${short_sound_paths})
-add_test(NAME sound_files.Excelsor.mid COMMAND ${sound_check} midi ${sound_dir}/Excelsor.mid 30 90)
-add_test(NAME sound_files.checks_reject_broken_files COMMAND ${sound_check} selftest)
+add_test(NAME built_sounds.Excelsor.mid COMMAND ${sound_check} midi ${sound_dir}/Excelsor.mid 30 90)
+add_test(NAME built_sounds.checks_reject_broken_files COMMAND ${sound_check} selftest)
 
 get_property(sound_tests DIRECTORY PROPERTY TESTS)
-list(FILTER sound_tests INCLUDE REGEX "^sound_files\\.")
+list(FILTER sound_tests INCLUDE REGEX "^built_sounds\\.")
 set_tests_properties(${sound_tests} PROPERTIES LABELS sounds ENVIRONMENT SOX=${GOBIX_SOX})

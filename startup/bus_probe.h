@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "shell/session_environment.h"
+#include "startup/session_environment.h"
 
 namespace gobix {
 

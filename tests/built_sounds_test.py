@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Checks the game's built sound files.
 
-  sound_files_test.py wav FILE MIN_S MAX_S          format, length, peak, trimmed and faded ends
-  sound_files_test.py loudness LOW HIGH SPREAD FILE...   RMS levels (dBFS) close to each other
-  sound_files_test.py midi FILE MIN_S MAX_S         a General MIDI file that ends by itself
-  sound_files_test.py selftest                      the checks above reject broken files
+  built_sounds_test.py wav FILE MIN_S MAX_S          format, length, peak, trimmed and faded ends
+  built_sounds_test.py loudness LOW HIGH SPREAD FILE...   RMS levels (dBFS) close to each other
+  built_sounds_test.py midi FILE MIN_S MAX_S         a General MIDI file that ends by itself
+  built_sounds_test.py selftest                      the checks above reject broken files
 
 Levels are measured with sox (set SOX to choose the binary); MIDI files are read here.
 Each check prints what is wrong and exits non-zero.

@@ -1,4 +1,4 @@
-#include "shell/display_settings.h"
+#include "startup/display_settings.h"
 
 #include <array>
 #include <charconv>

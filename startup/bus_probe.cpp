@@ -1,4 +1,4 @@
-#include "shell/bus_probe.h"
+#include "startup/bus_probe.h"
 
 #include <poll.h>
 #include <sys/socket.h>
