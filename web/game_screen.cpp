@@ -194,6 +194,10 @@ void GameScreen::set_hidden(double now, bool hidden) {
     hidden_.set(time_, now, hidden);
 }
 
+void GameScreen::set_paused(double now, bool paused) {
+    paused_.set(time_, now, paused);
+}
+
 std::string GameScreen::state_line() const {
     std::string text;
     {

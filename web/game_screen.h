@@ -52,6 +52,11 @@ class GameScreen : public WindowPort {
     // The credits box closed, or the tab hidden and shown again.
     void box_closed(double now);
     void set_hidden(double now, bool hidden);
+    // Paused by the player: the game stands still until they play on.
+    void set_paused(double now, bool paused);
+    bool paused() const { return paused_.on(); }
+    // Whether the player steers this game (a replay script steers the others).
+    bool steered() const { return !end_.has_value(); }
 
     bool closed() const { return closed_; }
     bool finished() const { return finished_; }
@@ -109,6 +114,7 @@ class GameScreen : public WindowPort {
     int dirty_[4] = {kSurfaceWidth, kSurfaceHeight, 0, 0};
     Hold box_open_;
     Hold hidden_;
+    Hold paused_;
     bool closed_ = false;
     bool finished_ = false;
     Jeu jeu_{*this};
