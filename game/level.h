@@ -2,11 +2,9 @@
 #pragma once
 
 #include "game/game.h"
+#include "game/handlers.h"
 
 namespace gobix {
-
-// The game window's load: a new game, then its first level.
-void Form_Load(Jeu& jeu);
 
 // Three reserve lives, no dot eaten, the heads at their starting speeds.
 void nouvelle_partie(Jeu& jeu);

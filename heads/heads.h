@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/game.h"
+#include "game/handlers.h"
 
 namespace gobix {
 
@@ -25,15 +26,6 @@ inline constexpr std::array<ProfilTete, kTetes> kProfilsTetes = {{
 // A head's tick (head 0 on Timer2, 1 on Timer3, 2 on Timer4): capture test, then a move's start
 // or its next sub-step.
 void tick_tete(Jeu& jeu, int numero);
-inline void Timer2_Timer(Jeu& jeu) {
-    tick_tete(jeu, 0);
-}
-inline void Timer3_Timer(Jeu& jeu) {
-    tick_tete(jeu, 1);
-}
-inline void Timer4_Timer(Jeu& jeu) {
-    tick_tete(jeu, 2);
-}
 
 // Chooses the head's next step: horizontal first, then vertical; stuck when both are refused.
 void chercher_chemin(Jeu& jeu, int numero);

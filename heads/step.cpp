@@ -43,4 +43,16 @@ void tick_tete(Jeu& jeu, int numero) {
     }
 }
 
+void Timer2_Timer(Jeu& jeu) {
+    tick_tete(jeu, 0);
+}
+
+void Timer3_Timer(Jeu& jeu) {
+    tick_tete(jeu, 1);
+}
+
+void Timer4_Timer(Jeu& jeu) {
+    tick_tete(jeu, 2);
+}
+
 }  // namespace gobix

@@ -21,7 +21,8 @@ struct Input {
     enum class Kind { key, click };
     Millis t = 0;
     Kind kind = Kind::key;
-    int code = 0;  // key: the virtual-key code
+    int code = 0;   // key: the virtual-key code
+    int shift = 0;  // key: the shift state, from a live front end; a script's keys have none
     bool operator==(const Input&) const = default;
 };
 

@@ -1,43 +1,28 @@
 #include "playback/sound_length.h"
 
+#include <variant>
+
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
 
 namespace gobix::playback {
 
-namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && is_space(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-}  // namespace
-
-std::optional<std::string> waited_file(std::string_view command) {
-    std::string_view rest = trim_right(command);
-    constexpr std::string_view kWait = "wait";
-    if (!rest.ends_with(kWait)) {
+std::optional<std::string> waited_file(const SoundCommand& command) {
+    // A stop ends a sound at once: the player waits only for a sound it plays.
+    if (command.verb != SoundVerb::Play || !command.wait) {
         return std::nullopt;
     }
-    rest.remove_suffix(kWait.size());
-    if (!rest.empty() && !is_space(rest.back())) {
-        return std::nullopt;  // a longer word that merely ends in "wait"
-    }
-    rest = trim_right(rest);
-    // The path is the last component, whichever of the two separators it uses.
-    const std::size_t slash = rest.find_last_of("\\/");
-    const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+    std::string name = command.file_name();
     if (name.empty()) {
         return std::nullopt;
     }
-    return std::string(name);
+    return name;
+}
+
+std::optional<std::string> waited_file(std::string_view command) {
+    const ParsedCommand parsed = parse_command(command);
+    const auto* sound = std::get_if<SoundCommand>(&parsed);
+    return sound == nullptr ? std::nullopt : waited_file(*sound);
 }
 
 Millis waited_length(const std::filesystem::path& file) {
@@ -45,15 +30,29 @@ Millis waited_length(const std::filesystem::path& file) {
     if (!read.error.empty()) {
         return 0;
     }
-    return check_sound(read.bytes).waited_milliseconds();
+    return waited_length(read.bytes);
+}
+
+Millis waited_length(const std::vector<std::uint8_t>& bytes) {
+    // As the player reads a file: one too large is refused before its checks.
+    return bytes.size() > kMaxSoundFileBytes ? 0 : check_sound(bytes).waited_milliseconds();
+}
+
+void SoundLengths::learn(const std::string& file_name, const std::vector<std::uint8_t>& bytes) {
+    known_[file_name] = waited_length(bytes);
 }
 
 Millis SoundLengths::of(const std::string& file_name) {
-    auto [it, added] = known_.try_emplace(file_name, 0);
-    if (added) {
-        it->second = waited_length(folder_ / file_name);
+    const auto known = known_.find(file_name);
+    if (known != known_.end()) {
+        return known->second;
     }
-    return it->second;
+    if (!folder_) {
+        return 0;
+    }
+    const Millis length = waited_length(*folder_ / file_name);
+    known_.emplace(file_name, length);
+    return length;
 }
 
 }  // namespace gobix::playback

@@ -84,10 +84,4 @@ class WindowPort {
     virtual void close_and_end() = 0;
 };
 
-// Plays numbered sound n (1 to 7); any other number does nothing.
-void jouer_son(WindowPort& window, int n);
-
-// The title music's commands, sent by the title window.
-std::string title_music_command(std::string_view verb, std::string_view directory);
-
 }  // namespace gobix

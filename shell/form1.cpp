@@ -13,10 +13,7 @@
 #include <variant>
 
 #include "frontend/window_keys.h"
-#include "game/level.h"
-#include "heads/heads.h"
-#include "player/player.h"
-#include "port/about.h"
+#include "game/handlers.h"
 #include "shell/current_directory.h"
 #include "shell/keys.h"
 #include "shell/pause_sign.h"
@@ -99,15 +96,13 @@ void Form1::set_zoom(const Zoom& zoom) {
 }
 
 void Form1::create_timers() {
-    constexpr std::array<void (*)(Jeu&), kTimerCount> handlers = {
-        Timer1_Timer, Timer2_Timer, Timer3_Timer, Timer4_Timer, Timer5_Timer};
     for (int i = 0; i < kTimerCount; ++i) {
         QTimer& t = timers_[i];
         t.setTimerType(Qt::PreciseTimer);
         t.setInterval(kDesignIntervals[i]);
-        connect(&t, &QTimer::timeout, this, [this, handler = handlers[i]] {
+        connect(&t, &QTimer::timeout, this, [this, timer = static_cast<Timer>(i)] {
             if (!stands_still()) {
-                handler(jeu_);
+                on_timer(jeu_, timer);
             }
         });
     }

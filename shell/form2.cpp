@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "frontend/window_keys.h"
+#include "game/sounds.h"
 #include "shell/current_directory.h"
 #include "shell/form1.h"
 #include "shell/keys.h"

@@ -80,6 +80,9 @@ int RecordingWindow::message_box(const std::string& text, int code, const std::s
 void RecordingWindow::close_and_end() {
     closed = true;
     record({.kind = Recorded::Kind::close});
+    if (on_close) {
+        on_close();
+    }
 }
 
 }  // namespace gobix

@@ -57,6 +57,7 @@ class RecordingWindow : public WindowPort {
     std::function<void(Timer, int)> on_interval;
     std::function<void(const std::string&)> on_command;
     std::function<void(const Recorded&)> on_event;
+    std::function<void()> on_close;
 
   private:
     void record(Recorded event);

@@ -66,6 +66,11 @@ std::string path_from_command(std::string_view operand) {
     return path;
 }
 
+std::string SoundCommand::file_name() const {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 ParsedCommand parse_command(std::string_view text) {
     const auto body = trim_spaces(text);
     if (body.empty()) {

@@ -20,6 +20,9 @@ struct SoundCommand {
     std::string path;
     bool wait = false;
 
+    // The file's own name, the last part of its path ("x.wav" for D/gobixone/x.wav).
+    std::string file_name() const;
+
     bool operator==(const SoundCommand&) const = default;
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "port/about.h"
+#include "game/about.h"
 
 namespace gobix::testing {
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "game/handlers.h"
+#include "game/sounds.h"
 
 namespace gobix::testing {
 namespace {

@@ -7,15 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "game/level.h"
-#include "heads/heads.h"
 #include "playback/json_lines.h"
-#include "playback/sound_length.h"
 #include "playback/state_dump.h"
-#include "player/player.h"
-#include "port/about.h"
 #include "sound_files/command.h"
-#include "sound_files/sound_check.h"
 #include "web/page_calls.h"
 
 namespace gobix::web {
@@ -24,9 +18,7 @@ namespace {
 
 using playback::kNever;
 using playback::Millis;
-
-constexpr std::array<void (*)(Jeu&), kTimerCount> kTimerHandlers = {
-    Timer1_Timer, Timer2_Timer, Timer3_Timer, Timer4_Timer, Timer5_Timer};
+using playback::SessionHooks;
 
 // Flat out, the page still shows its board and answers the browser this often.
 constexpr double kSliceMilliseconds = 25;
@@ -35,64 +27,45 @@ int box_number(TextBox box) {
     return box == TextBox::Text1 ? 1 : 3;
 }
 
-// The file part of a command's path: the page serves its sounds from one folder.
-std::string file_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
-void SoundLengths::learn(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    // As the runner reads a file: one too large is refused before its checks.
-    known_[name] = bytes.size() > kMaxSoundFileBytes ? 0 : check_sound(bytes).waited_milliseconds();
-}
-
-Millis SoundLengths::of(const std::string& name) const {
-    const auto it = known_.find(name);
-    return it == known_.end() ? 0 : it->second;
-}
-
-GameScreen::GameScreen(const SoundLengths& lengths, double now,
+GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
                        std::optional<playback::Script> script, bool flat_out)
-    : lengths_(lengths), rgba_(pictures::rgba_bytes(surface_)) {
+    : rgba_(pictures::rgba_bytes(surface_)),
+      session_(*this, lengths, {.after_handler = [this] { return after_handler(); }}) {
     time_.start(now);
     wake_now_ = now;
     if (flat_out) {
         time_.run_flat_out();
     }
     if (script) {
-        end_ = script->end;
-        for (const playback::Input& input : script->inputs) {
-            inputs_.push_back({input});
-        }
+        replay_ = true;
+        session_.play(*script);
     }
     dirty_[0] = 0;
     dirty_[1] = 0;
     dirty_[2] = kSurfaceWidth;
     dirty_[3] = kSurfaceHeight;
-    Form_Load(jeu_);
-    clock_.start(intervals_);
+    session_.load();
     show_board();
 }
 
 void GameScreen::key(double now, int code, int shift) {
-    if (end_ || closed_) {
+    if (replay_ || closed()) {
         return;  // a replay plays its script's keys only
     }
-    inputs_.push_back(
-        {{std::max(time_.at(now), clock_.now()), playback::Input::Kind::key, code}, shift});
+    session_.add_input({time_.at(now), playback::Input::Kind::key, code, shift});
 }
 
 void GameScreen::click_about(double now) {
-    if (end_ || closed_ || box_open_.on()) {
+    if (replay_ || closed() || box_open_.on()) {
         return;
     }
-    inputs_.push_back({{std::max(time_.at(now), clock_.now()), playback::Input::Kind::click, 0}});
+    session_.add_input({time_.at(now), playback::Input::Kind::click, 0});
 }
 
 double GameScreen::wake(double now) {
-    if (!closed_ && !finished_ && !box_open_.on()) {
+    if (!closed() && !finished_ && !box_open_.on()) {
         wake_now_ = now;
         reached_ = time_.at(now);
         release_held();
@@ -101,7 +74,7 @@ double GameScreen::wake(double now) {
     if (!holding()) {
         show_board();
     }
-    if (closed_ || finished_) {
+    if (closed() || finished_) {
         return -1;
     }
     if (box_open_.on() || time_.held()) {
@@ -110,52 +83,38 @@ double GameScreen::wake(double now) {
     if (time_.flat_out()) {
         return now;
     }
-    bool input_first = false;
-    const Millis due = std::max(due_time(input_first), clock_.now());
+    const Millis due = session_.next_due();
     return due == kNever ? -1 : time_.real_at(due);
 }
 
-Millis GameScreen::due_time(bool& input_first) const {
-    const Millis input_due = inputs_.empty() ? kNever : inputs_.front().input.t;
-    input_first = clock_.input_goes_first(input_due);
-    return input_first ? input_due : clock_.deadline(clock_.earliest());
-}
-
-// The headless runner's loop (sim/replay/replay.cpp), stopped where real time has got to.
+// The session's loop, stopped where real time has got to.
 void GameScreen::run_until(Millis target) {
-    const double started = emscripten_get_now();
-    int handlers = 0;
-    while (!closed_ && !box_open_.on()) {
-        bool input_first = false;
-        const Millis due = due_time(input_first);
-        if (due == kNever || (end_ && std::max(due, clock_.now()) > *end_)) {
-            finished_ = true;
-            break;
-        }
-        if (std::max(due, clock_.now()) > target) {
-            break;
-        }
-        if (input_first) {
-            clock_.move_to(due);
-            const PendingInput pending = inputs_.front();
-            inputs_.pop_front();
-            run_input(pending);
-        } else {
-            fire(clock_.earliest());
-        }
-        if (time_.flat_out() && ++handlers % 256 == 0 &&
-            emscripten_get_now() - started > kSliceMilliseconds) {
-            break;
-        }
+    slice_started_ = emscripten_get_now();
+    slice_handlers_ = 0;
+    if (session_.step(target) == playback::Stopped::ended) {
+        finished_ = true;
     }
-    if (closed_ && end_) {
+    if (closed() && replay_) {
         finished_ = true;
     }
 }
 
+// The open credits box stands the game still; flat out, the page still shows its board and
+// answers the browser every slice.
+SessionHooks::Next GameScreen::after_handler() {
+    if (box_open_.on()) {
+        return SessionHooks::Next::pause;
+    }
+    if (time_.flat_out() && ++slice_handlers_ % 256 == 0 &&
+        emscripten_get_now() - slice_started_ > kSliceMilliseconds) {
+        return SessionHooks::Next::pause;
+    }
+    return SessionHooks::Next::go_on;
+}
+
 void GameScreen::to_page(std::function<void()> call) {
     if (holding()) {
-        held_.push_back({clock_.now(), std::move(call)});
+        held_.push_back({session_.clock().now(), std::move(call)});
     } else {
         call();
     }
@@ -167,23 +126,6 @@ void GameScreen::release_held() {
         held_.pop_front();
         call();
     }
-}
-
-void GameScreen::run_input(const PendingInput& pending) {
-    const playback::Input& input = pending.input;
-    switch (input.kind) {
-        case playback::Input::Kind::key:
-            Form_KeyDown(jeu_, input.code, pending.shift);
-            break;
-        case playback::Input::Kind::click:
-            Command1_Click(*this);
-            break;
-    }
-}
-
-void GameScreen::fire(Timer timer) {
-    clock_.fire(timer, interval(timer));
-    kTimerHandlers[static_cast<int>(timer)](jeu_);
 }
 
 void GameScreen::box_closed(double now) {
@@ -202,7 +144,7 @@ std::string GameScreen::state_line() const {
     std::string text;
     {
         playback::JsonLines out([&text](std::string_view piece) { text += piece; });
-        playback::write_state(out, clock_.now(), jeu_);
+        playback::write_state(out, session_.clock().now(), session_.jeu());
         out.flush();
     }
     while (!text.empty() && text.back() == '\n') {
@@ -262,7 +204,7 @@ int GameScreen::interval(Timer timer) const {
 
 void GameScreen::set_interval(Timer timer, int ms) {
     intervals_[static_cast<int>(timer)] = ms;
-    clock_.restart(timer, ms);
+    session_.interval_set(timer, ms);
 }
 
 int GameScreen::send_command(const std::string& text) {
@@ -275,16 +217,11 @@ int GameScreen::send_command(const std::string& text) {
     // What the board shows now is what the player sees while a blocking sound holds the game.
     if (command->wait && !holding()) {
         show_board();
-        time_.fall_behind(wake_now_, clock_.now());
+        time_.fall_behind(wake_now_, session_.clock().now());
     }
-    to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = file_name(command->path),
+    to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = command->file_name(),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
-    // As in the runner: only a running game waits, for the length its file's header gives.
-    if (clock_.running()) {
-        if (const auto waited = playback::waited_file(text)) {
-            clock_.wait(lengths_.of(*waited));
-        }
-    }
+    session_.sound_sent(*command);
     return 0;  // the game reads no answer; the page plays what it could load
 }
 
@@ -299,7 +236,7 @@ std::string GameScreen::current_directory() const {
 
 int GameScreen::message_box(const std::string& text, int /*code*/, const std::string& title,
                             const std::string& /*help_file*/, int /*help_topic*/) {
-    if (end_) {
+    if (replay_) {
         // A replay goes on as the runner does, with no one there to close the box.
         page_console(("gobix: replay: the credits box, " + title).c_str());
         return 1;
@@ -311,7 +248,7 @@ int GameScreen::message_box(const std::string& text, int /*code*/, const std::st
 }
 
 void GameScreen::close_and_end() {
-    closed_ = true;
+    session_.close();
 }
 
 }  // namespace gobix::web

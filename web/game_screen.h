@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,27 +16,19 @@
 #include "pictures/surface.h"
 #include "playback/clock.h"
 #include "playback/script.h"
+#include "playback/session.h"
+#include "playback/sound_length.h"
 #include "port/window_port.h"
 #include "web/real_time.h"
 
 namespace gobix::web {
 
-// The lengths that "wait" commands hold the game for, by file name, from the bytes the page
-// loaded; a file the page could not load holds it for no time, as a missing file does.
-class SoundLengths {
-  public:
-    void learn(const std::string& name, const std::vector<std::uint8_t>& bytes);
-    playback::Millis of(const std::string& name) const;
-
-  private:
-    std::map<std::string, playback::Millis> known_;
-};
-
 class GameScreen : public WindowPort {
   public:
     // A fresh game window at real time `now`: its load runs a new game and the timers start.
-    // With a script, its inputs are the only ones and it ends at the script's end.
-    GameScreen(const SoundLengths& lengths, double now,
+    // With a script, its inputs are the only ones and it ends at the script's end. `lengths`
+    // holds the lengths of the sounds the page loaded.
+    GameScreen(playback::SoundLengths& lengths, double now,
                std::optional<playback::Script> script = std::nullopt, bool flat_out = false);
 
     // A key pressed or "KC" clicked at real time `now`; taken when the game gets there.
@@ -56,14 +47,14 @@ class GameScreen : public WindowPort {
     void set_paused(double now, bool paused);
     bool paused() const { return paused_.on(); }
     // Whether the player steers this game (a replay script steers the others).
-    bool steered() const { return !end_.has_value(); }
+    bool steered() const { return !replay_; }
 
-    bool closed() const { return closed_; }
+    bool closed() const { return session_.closed(); }
     bool finished() const { return finished_; }
     // The game's state as `gobix-replay --state` prints it, without the line's end.
     std::string state_line() const;
-    playback::Millis virtual_now() const { return clock_.now(); }
-    const Jeu& jeu() const { return jeu_; }
+    playback::Millis virtual_now() const { return session_.clock().now(); }
+    const Jeu& jeu() const { return session_.jeu(); }
 
     void paint_picture(Picture p, int x, int y) override;
     void set_text(TextBox box, const std::string& text) override;
@@ -78,36 +69,27 @@ class GameScreen : public WindowPort {
     void close_and_end() override;
 
   private:
-    // An input waiting for its time, with the shift state of a key from the page.
-    struct PendingInput {
-        playback::Input input;
-        int shift = 0;
-    };
-
     void run_until(playback::Millis target);
-    void run_input(const PendingInput& pending);
-    void fire(Timer timer);
+    playback::SessionHooks::Next after_handler();
     void show_board();
     // A blocking sound holds the game: what the handler does after it reaches the page only
     // when real time gets to the sound's end, as on a desktop whose thread the sound held.
-    bool holding() const { return clock_.now() > reached_; }
+    bool holding() const { return session_.clock().now() > reached_; }
     void to_page(std::function<void()> call);
     void release_held();
-    playback::Millis due_time(bool& input_first) const;
 
-    const SoundLengths& lengths_;
     RealTime time_;
-    playback::VirtualClock clock_;
     std::array<int, kTimerCount> intervals_ = kDesignIntervals;
-    std::deque<PendingInput> inputs_;
-    double wake_now_ = 0;           // the real time of the wake running the handlers
+    double wake_now_ = 0;       // the real time of the wake running the handlers
+    double slice_started_ = 0;  // flat out: when this slice of handlers started
+    int slice_handlers_ = 0;
     playback::Millis reached_ = 0;  // the virtual time that real time has got to
     struct Held {
         playback::Millis at;
         std::function<void()> call;
     };
     std::deque<Held> held_;
-    std::optional<playback::Millis> end_;  // a script's end
+    bool replay_ = false;  // a script plays instead of the player
     pictures::Image surface_ = pictures::blank_surface();
     std::vector<std::uint8_t> rgba_;
     // The part of the surface painted since it was last shown: left, top, right, bottom.
@@ -115,9 +97,8 @@ class GameScreen : public WindowPort {
     Hold box_open_;
     Hold hidden_;
     Hold paused_;
-    bool closed_ = false;
     bool finished_ = false;
-    Jeu jeu_{*this};
+    playback::Session session_;
 };
 
 }  // namespace gobix::web

@@ -1,5 +1,5 @@
 // The page's program: one run of the game, from the title screen to Escape, driven by the page's
-// events. Each function below is called by web/page/gobix.js with the browser's time in
+// events. Each function below is called by the page (web/page/) with the browser's time in
 // milliseconds; those that move time on return the real time at which the page should wake next
 // (negative: only an event of the player's wakes it).
 #include <emscripten/emscripten.h>
@@ -24,7 +24,7 @@ using gobix::web::TitleScreen;
 using gobix::web::WindowControls;
 
 struct Run {
-    gobix::web::SoundLengths lengths;
+    gobix::playback::SoundLengths lengths;
     std::optional<TitleScreen> title;
     std::unique_ptr<GameScreen> game;
     WindowControls controls;

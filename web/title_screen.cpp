@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "port/window_port.h"
+#include "game/sounds.h"
 #include "sound_files/command.h"
 #include "web/page_calls.h"
 
@@ -16,8 +16,7 @@ void send_title_music(const char* verb) {
     const std::string text = title_music_command(verb, "");
     const ParsedCommand parsed = parse_command(text);
     if (const auto* command = std::get_if<SoundCommand>(&parsed)) {
-        const std::string& path = command->path;
-        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const std::string name = command->file_name();
         page_sound(command->verb == SoundVerb::Play ? 0 : 1, name.c_str(), 0);
     }
 }

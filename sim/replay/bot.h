@@ -8,8 +8,8 @@
 #include <random>
 
 #include "game/game.h"
+#include "playback/input_source.h"
 #include "playback/script.h"
-#include "sim/replay/input_source.h"
 
 namespace gobix::replay {
 
@@ -21,7 +21,7 @@ inline constexpr playback::Millis kBotLongestGap = 400;
 // cells next to a head. None when nothing is left to eat or every way is shut.
 std::optional<int> steering_key(const Jeu& jeu);
 
-class Bot : public InputSource {
+class Bot : public playback::InputSource {
   public:
     explicit Bot(std::uint64_t seed) : rng_(seed) {}
 

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "playback/clock.h"
+#include "playback/input_source.h"
 #include "playback/script.h"
-#include "sim/replay/input_source.h"
 
 namespace gobix::replay {
 
@@ -14,7 +14,7 @@ inline constexpr playback::Millis kLongestGap = 2000;
 
 // Key presses from 0 to `until` ms, 0 to 2000 ms apart: mostly arrows, now and then Space or a
 // letter, never Escape. Each press is drawn when the one before it is taken.
-class RandomKeys : public InputSource {
+class RandomKeys : public playback::InputSource {
   public:
     RandomKeys(std::uint64_t seed, playback::Millis until);
     playback::Millis next_look() const override {

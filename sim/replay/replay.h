@@ -10,15 +10,18 @@
 
 #include "game/game.h"
 #include "playback/clock.h"
+#include "playback/input_source.h"
 #include "playback/json_lines.h"
 #include "playback/script.h"
+#include "playback/session.h"
 #include "playback/sound_length.h"
 #include "sim/recording_window.h"
 #include "sim/replay/event_kinds.h"
-#include "sim/replay/input_source.h"
 #include "sim/replay/rules.h"
 
 namespace gobix::replay {
+
+using playback::InputSource;
 
 struct Settings {
     EventKinds shown = EventKinds::all();
@@ -37,7 +40,7 @@ enum class Outcome { ended, closed, violation };
 class Replay {
   public:
     // With a made-up player (the bot, random keys), its presses come on top of the script's.
-    Replay(playback::Script script, Settings settings, playback::JsonLines& out,
+    Replay(const playback::Script& script, Settings settings, playback::JsonLines& out,
            std::unique_ptr<InputSource> player = nullptr);
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
@@ -51,27 +54,22 @@ class Replay {
         return play();
     }
 
-    Jeu& jeu() { return jeu_; }
-    const playback::VirtualClock& clock() const { return clock_; }
+    Jeu& jeu() { return session_.jeu(); }
+    const playback::VirtualClock& clock() const { return session_.clock(); }
 
   private:
     void print(const Recorded& event);
-    void command_sent(const std::string& text);
-    std::optional<playback::Input> take_input(std::size_t& next, playback::Millis player_due);
-    void run_input(const playback::Input& input);
-    void fire(Timer timer);
-    bool after_handler();  // false when a rule broke
+    void print_input(const playback::Input& input);
+    void print_tick(Timer timer);
+    playback::SessionHooks::Next after_handler();
     Outcome finish(Outcome outcome);
 
-    playback::Script script_;
     Settings settings_;
     playback::JsonLines& out_;
     RecordingWindow window_;
-    Jeu jeu_{window_};
-    playback::VirtualClock clock_;
     playback::SoundLengths lengths_;
     RuleChecker rules_;
-    std::unique_ptr<InputSource> player_;
+    playback::Session session_;
     bool loaded_ = false;
 };
 

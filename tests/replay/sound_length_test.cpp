@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "playback/sound_length.h"
 #include "replay_run.h"
@@ -14,14 +18,26 @@ namespace {
 
 using testing::write_wav;
 
-TEST(WaitedFile, IsTheLastPathComponentOfACommandEndingInWait) {
-    EXPECT_EQ(playback::waited_file("play /home/a b\\gobixone\\short11.wav wait"), "short11.wav");
-    EXPECT_EQ(playback::waited_file("play C:\\jeux\\gobixone\\silly.wav wait "), "silly.wav");
-    EXPECT_EQ(playback::waited_file("play /x/gobixone/Halleluj.wav\twait"), "Halleluj.wav");
-    EXPECT_EQ(playback::waited_file("play /x\\gobixone\\bloop.wav "), std::nullopt);
-    EXPECT_EQ(playback::waited_file("stop /x\\gobixone\\short34.wav"), std::nullopt);
-    EXPECT_EQ(playback::waited_file("play /x\\gobixone\\await"), std::nullopt);
-    EXPECT_EQ(playback::waited_file("wait"), std::nullopt);
+// What the runner waits for is what the desktop's player waits for, read by the same parser: a
+// "wait" of any case as the last word of a play, nothing for a stop.
+TEST(WaitedFile, IsTheFileOfAPlayThatWaitsAsThePlayerReadsIt) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"play /home/a b\\gobixone\\short11.wav wait", "short11.wav"},
+        {"play C:\\jeux\\gobixone\\silly.wav wait ", "silly.wav"},
+        {"play /x\\gobixone\\Halleluj.wav WAIT", "Halleluj.wav"},
+        {"PLAY /x\\gobixone\\Halleluj.wav Wait", "Halleluj.wav"},
+        {"play /x/gobixone/Halleluj.wav\twait", std::nullopt},  // one word, no flag
+        {"play /x\\gobixone\\bloop.wav ", std::nullopt},
+        {"stop /x\\gobixone\\short34.wav", std::nullopt},
+        {"stop /x\\gobixone\\short34.wav wait", std::nullopt},  // a stop holds nothing up
+        {"play /x\\gobixone\\await", std::nullopt},
+        {"play wait", std::nullopt},
+        {"wait", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, file] : cases) {
+        EXPECT_EQ(playback::waited_file(text), file) << text;
+    }
 }
 
 class WavLength : public ::testing::Test {

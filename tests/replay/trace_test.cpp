@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/about.h"
+#include "game/about.h"
 #include "replay_run.h"
 
 namespace gobix::replay {

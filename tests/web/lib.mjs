@@ -187,9 +187,13 @@ export function scriptOfRun(folder, name, options, until) {
   return path;
 }
 
-// The pixels of a PNG that the runner wrote (8-bit RGB or RGBA, unfiltered rows), as RGBA.
+// The pixels of a PNG (8-bit RGB or RGBA, as the runner and the browsers' screenshots write
+// them), as RGBA.
 export function readPng(path) {
-  const png = readFileSync(path);
+  return decodePng(readFileSync(path));
+}
+
+export function decodePng(png) {
   let at = 8;
   let width = 0;
   let height = 0;
@@ -203,27 +207,47 @@ export function readPng(path) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       channels = { 2: 3, 6: 4 }[body[9]];
-      if (body[8] !== 8 || !channels) throw new Error('not an 8-bit RGB or RGBA picture');
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('not an 8-bit RGB or RGBA picture');
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const rgba = Buffer.alloc(width * height * 4);
-  const stride = width * channels + 1;
+  const stride = width * channels;
+  const rows = Buffer.alloc(height * stride);
   for (let y = 0; y < height; y++) {
-    if (raw[y * stride] !== 0) throw new Error('a filtered row');
-    for (let x = 0; x < width; x++) {
-      const from = y * stride + 1 + x * channels;
-      const to = (y * width + x) * 4;
-      rgba[to] = raw[from];
-      rgba[to + 1] = raw[from + 1];
-      rgba[to + 2] = raw[from + 2];
-      rgba[to + 3] = channels === 4 ? raw[from + 3] : 255;
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    if (filter > 4) throw new Error(`row ${y}: unknown filter ${filter}`);
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const corner = i >= channels ? up[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up[i];
+      else if (filter === 3) predicted = (left + up[i]) >> 1;
+      else if (filter === 4) predicted = paeth(left, up[i], corner);
+      row[i] = line[i] + predicted;
     }
   }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let p = 0; p < width * height; p++) {
+    rows.copy(rgba, p * 4, p * channels, p * channels + 3);
+    rgba[p * 4 + 3] = channels === 4 ? rows[p * channels + 3] : 255;
+  }
   return { width, height, rgba };
+}
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a);
+  const pb = Math.abs(p - b);
+  const pc = Math.abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
 }
 
 // How long a WAV file plays, in whole milliseconds, from its header: what a wait holds.

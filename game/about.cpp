@@ -1,4 +1,4 @@
-#include "port/about.h"
+#include "game/about.h"
 
 namespace gobix {
 

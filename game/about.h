@@ -1,9 +1,10 @@
-// The credits box of the game window's "KC" button.
+// The credits box of the game window's "KC" button (Command1_Click, in game/handlers.h).
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "port/window_port.h"
+#include "game/handlers.h"
 
 namespace gobix {
 
@@ -14,8 +15,5 @@ inline constexpr int kBoutonOkEtInformation = 64;
 inline constexpr std::string_view kTitreAPropos = "Un petit jeu sympa";
 inline constexpr std::string_view kFichierAide = "DEMO.HLP";
 inline constexpr int kRubriqueAide = 1000;
-
-// Shows the credits; changes nothing in the game.
-void Command1_Click(WindowPort& fenetre);
 
 }  // namespace gobix

@@ -7,15 +7,15 @@
 #include "game/game.h"
 #include "playback/script.h"
 
-namespace gobix::replay {
+namespace gobix::playback {
 
 class InputSource {
   public:
     virtual ~InputSource() = default;
     // When it next looks at the game; kNever once it has nothing more to press.
-    virtual playback::Millis next_look() const = 0;
+    virtual Millis next_look() const = 0;
     // Looks at the game at `now`, no earlier than next_look(): the key to press, if any.
-    virtual std::optional<playback::Input> look(const Jeu& jeu, playback::Millis now) = 0;
+    virtual std::optional<Input> look(const Jeu& jeu, Millis now) = 0;
 };
 
-}  // namespace gobix::replay
+}  // namespace gobix::playback

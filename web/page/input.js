@@ -1,0 +1,202 @@
+// The player's presses: keys, clicks, touch and gamepads, handed to the game's key handler as
+// the desktop hands them, and the tab hidden or shown.
+import { gobix, el } from './shared.js';
+import { call, game } from './wakes.js';
+import { leavesFullscreen, toggleFullscreen } from './controls.js';
+
+// ---- Keys ----------------------------------------------------------------------------------
+// The virtual-key codes the game's key handler reads, as the desktop gives them.
+const kNamedKeys = {
+  Backspace: 8, Tab: 9, Enter: 13, Shift: 16, Control: 17, Alt: 18, Pause: 19, CapsLock: 20,
+  Escape: 27, ' ': 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
+  ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46,
+};
+
+function virtualKey(event) {
+  const key = event.key;
+  if (/^[a-zA-Z]$/.test(key)) return key.toUpperCase().charCodeAt(0);
+  if (/^[0-9]$/.test(key)) return key.charCodeAt(0);
+  const f = /^F([1-9]|1[0-9]|2[0-4])$/.exec(key);
+  if (f) return 111 + Number(f[1]);
+  return kNamedKeys[key] || 0;
+}
+
+function shiftState(event) {
+  return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+}
+
+// The game window's tab order: Text1, Text2, Text3, "KC"; a disabled box is passed over.
+function moveFocus(backwards) {
+  const order = [el.text1, el.text2, el.text3, el.kc].filter((c) => !c.disabled);
+  const at = order.indexOf(document.activeElement);
+  const next = backwards ? (at <= 0 ? order.length - 1 : at - 1) : (at + 1) % order.length;
+  order[next].focus();
+}
+
+// F is the page's fullscreen key, as F11 is the browser's: neither reaches the game.
+function isFullscreenKey(event) {
+  return (event.key === 'f' || event.key === 'F') && !event.ctrlKey && !event.altKey && !event.metaKey;
+}
+
+// Key preview: the window's own keys first (P, Pause, M, Escape's question: the module decides),
+// then the game's handler, then the control that has the focus (typed into Text2, Space or
+// Enter pressing a focused "KC"). A key the window kept goes no further.
+document.addEventListener('keydown', (event) => {
+  if (!game() || el.about.open) return;
+  if (isFullscreenKey(event) || leavesFullscreen(event)) {
+    event.preventDefault();
+    if (isFullscreenKey(event) && !event.repeat) toggleFullscreen();
+    return;
+  }
+  call('gobix_key', virtualKey(event), shiftState(event), event.repeat ? 1 : 0);
+  if (!game().ccall('gobix_key_passed', 'number', [], [])) {
+    event.preventDefault();
+    return;
+  }
+  if (gobix.screen === 'game') {
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      moveFocus(event.shiftKey);
+    } else if (event.key.startsWith('Arrow') && document.activeElement !== el.text2) {
+      event.preventDefault(); // no scrolling
+    }
+  } else if (event.key === 'Tab') {
+    event.preventDefault(); // "GO !" is the title's only control and keeps the focus
+    el.go.focus();
+  }
+}, true);
+
+// Enter presses the focused button, as Space does; a box typed into presses nothing.
+el.kc.addEventListener('click', () => call('gobix_click_about'));
+el.about.addEventListener('close', () => {
+  if (game()) call('gobix_box_closed');
+});
+el.ok.addEventListener('click', () => el.about.close());
+
+// A click on the board or the window's blue or red leaves the focus where it was.
+for (const screen of [el.title, el.game]) {
+  screen.addEventListener('mousedown', (event) => {
+    if (event.target === screen || event.target.tagName === 'CANVAS' ||
+        event.target.tagName === 'P') {
+      event.preventDefault();
+    }
+  });
+}
+
+// A press that does not come from the keyboard goes the keyboard's way: through the key
+// preview, then to the focused control as that key would.
+function press(code, text) {
+  if (!game() || gobix.screen !== 'game' || el.about.open) return;
+  call('gobix_key', code, 0, 0);
+  if (!game().ccall('gobix_key_passed', 'number', [], [])) return;
+  const focused = document.activeElement;
+  if (text && focused === el.text2) {
+    el.text2.setRangeText(text, el.text2.selectionStart, el.text2.selectionEnd, 'end');
+  } else if (text === ' ' && focused === el.kc) {
+    el.kc.click();
+  }
+}
+
+// ---- Touch ---------------------------------------------------------------------------------
+// A swipe on the board is the arrow of its direction, a tap is Space.
+const kSwipe = 24; // design pixels
+let touchStart = null;
+el.board.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'mouse') return;
+  event.preventDefault();
+  touchStart = { x: event.clientX, y: event.clientY, id: event.pointerId };
+});
+el.board.addEventListener('pointerup', (event) => {
+  if (!touchStart || touchStart.id !== event.pointerId) return;
+  const unit = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--u'));
+  const dx = (event.clientX - touchStart.x) / unit;
+  const dy = (event.clientY - touchStart.y) / unit;
+  touchStart = null;
+  if (Math.max(Math.abs(dx), Math.abs(dy)) < kSwipe) {
+    press(32, ' ');
+  } else if (Math.abs(dx) > Math.abs(dy)) {
+    press(dx > 0 ? 39 : 37);
+  } else {
+    press(dy > 0 ? 40 : 38);
+  }
+});
+el.board.addEventListener('pointercancel', () => {
+  touchStart = null;
+});
+
+// ---- Gamepads ------------------------------------------------------------------------------
+// The standard mapping: D-pad buttons 12 to 15, the left stick on axes 0 and 1, the south
+// button 0 and Start 9. Each press counts once; the stick presses past half its travel, lets
+// go back inside its dead zone, and changes direction only when the other axis clearly leads.
+const kPadPoll = 20; // ms, while a pad is attached
+const kStick = { press: 0.5, deadZone: 0.375, margin: 0.125 };
+const kPadButtons = [
+  [12, 'up'], [13, 'down'], [14, 'left'], [15, 'right'], [0, 'south'], [9, 'start'],
+];
+const pads = new Map(); // index -> {buttons: Set, stick}
+let padTimer = null;
+
+function stickDirection(x, y, held) {
+  const ax = Math.abs(x);
+  const ay = Math.abs(y);
+  if (held) {
+    if (Math.max(ax, ay) < kStick.deadZone) return null;
+    const horizontal = held === 'left' || held === 'right';
+    const own = horizontal ? ax : ay;
+    const other = horizontal ? ay : ax;
+    if (other < kStick.press || other <= own + kStick.margin) {
+      return held;
+    }
+  } else if (Math.max(ax, ay) < kStick.press) {
+    return null;
+  }
+  if (ax >= ay) return x > 0 ? 'right' : 'left';
+  return y > 0 ? 'down' : 'up';
+}
+
+function padPressed(what) {
+  if (el.about.open) {
+    if (what === 'south' || what === 'start') el.about.close();
+  } else if (gobix.screen === 'title') {
+    if (what === 'south' || what === 'start') el.go.click();
+  } else if (gobix.screen === 'game') {
+    const arrows = { left: 37, up: 38, right: 39, down: 40 };
+    if (what in arrows) press(arrows[what]);
+    else if (what === 'south') press(32, ' ');
+    else if (what === 'start' && !gobix.paused) setTimeout(() => el.kc.click(), 0);
+  }
+}
+
+function pollPads() {
+  padTimer = null;
+  const seen = new Set();
+  for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+    if (!pad || !pad.connected) continue;
+    seen.add(pad.index);
+    const known = pads.get(pad.index) || { buttons: new Set(), stick: null };
+    pads.set(pad.index, known);
+    for (const [number, what] of kPadButtons) {
+      const down = pad.buttons[number] ? pad.buttons[number].pressed : false;
+      if (down && !known.buttons.has(what)) padPressed(what);
+      if (down) known.buttons.add(what);
+      else known.buttons.delete(what);
+    }
+    const stick = stickDirection(pad.axes[0] || 0, pad.axes[1] || 0, known.stick);
+    if (stick && stick !== known.stick) padPressed(stick);
+    known.stick = stick;
+  }
+  for (const index of [...pads.keys()]) if (!seen.has(index)) pads.delete(index);
+  if (seen.size > 0 && !document.hidden) padTimer = setTimeout(pollPads, kPadPoll);
+}
+
+export function watchPads() {
+  if (padTimer === null) pollPads();
+}
+window.addEventListener('gamepadconnected', watchPads);
+
+// ---- Sight ---------------------------------------------------------------------------------
+document.addEventListener('visibilitychange', () => {
+  if (!game()) return;
+  call('gobix_hidden', document.hidden ? 1 : 0);
+  if (!document.hidden) watchPads();
+});

@@ -1,0 +1,199 @@
+// The sounds through Web Audio: the game's WAVs as they are; the title march, which browsers
+// cannot play as MIDI, rendered at build time from the same score.
+import { gobix, say } from './shared.js';
+import { load, kLargestFile } from './files.js';
+
+export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wav', 'Halleluj.wav'];
+const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
+const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
+const kBeep = { hertz: 880, seconds: 0.06, fade: 0.005, level: 0.35 };
+
+// Every voice goes into `output`; the mix then passes a limiter, so that two sounds at once (the
+// beep on an effect) never leave the page above -1 dBFS, and the mute, before the analyser that
+// tests read and the speakers. Each file alone peaks at -1.5 dBFS and keeps its level: the
+// limiter's own make-up gain (which Web Audio adds from its threshold and ratio) is taken back.
+const kLimiter = { threshold: -3, ratio: 20 };
+
+// The make-up gain Web Audio's compressor applies, in dB: 0.6 times the gain the curve with no
+// knee gives a full-scale input, with the sign turned.
+function makeUpDecibels({ threshold, ratio }) {
+  return -0.6 * (threshold - threshold / ratio);
+}
+
+const audio = (() => {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return null;
+  const context = new Context();
+  const output = context.createGain();
+  const limiter = context.createDynamicsCompressor();
+  limiter.threshold.value = kLimiter.threshold;
+  limiter.knee.value = 0;
+  limiter.ratio.value = kLimiter.ratio;
+  limiter.attack.value = 0;
+  limiter.release.value = 0.1;
+  const level = context.createGain();
+  level.gain.value = 10 ** (-makeUpDecibels(kLimiter) / 20);
+  const mute = context.createGain();
+  const analyser = context.createAnalyser();
+  analyser.fftSize = 2048;
+  output.connect(limiter).connect(level).connect(mute).connect(analyser);
+  analyser.connect(context.destination);
+  return { context, output, mute, analyser };
+})();
+const buffers = new Map(); // file name -> AudioBuffer
+const playing = new Map(); // file name -> [{source, gain}]
+const refused = new Map(); // file name -> why it cannot play, until it is told once
+const told = new Set();
+let beeping = null;
+
+// Browsers start sound only after a gesture, unless the page is allowed to: then it plays
+// from the first moment. Sounds asked for before that start at the first key, click or touch.
+function unlockAudio() {
+  if (!audio || audio.context.state !== 'suspended') return;
+  audio.context.resume();
+  watchAudioStart();
+}
+
+// A browser with no sound output (Firefox on a machine without one) leaves the context
+// suspended after the gesture and says nothing: the page says it once and plays on silent.
+const kAudioStart = 3000; // ms after a gesture that a working output has long started by
+let audioStartWatch = null;
+let silenceTold = false;
+function watchAudioStart() {
+  if (silenceTold || audioStartWatch !== null) return;
+  audioStartWatch = setTimeout(() => {
+    audioStartWatch = null;
+    const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (audio.context.state === 'running' || !allowed) return;
+    silenceTold = true;
+    say('gobix: sound: the browser gives no sound output; the game plays on without sound');
+  }, kAudioStart);
+}
+for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
+  window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+}
+
+async function decode(name, bytes) {
+  if (!audio || !bytes) return;
+  try {
+    buffers.set(name, await audio.context.decodeAudioData(bytes.slice().buffer));
+  } catch (error) {
+    refused.set(name, `not a sound the browser can play (${error.message})`);
+  }
+}
+
+// Every file is asked for at once; the module learns the WAVs' lengths once it runs, and a
+// sound asked for while its file is still on its way starts as soon as it is there.
+const pending = new Map(); // file name -> whether a play waits for it
+export const soundBytes = Promise.all(
+  [...kSoundFiles, kMarch.file].map(async (name) => {
+    pending.set(name, false);
+    const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
+    await decode(name, bytes);
+    const wanted = pending.get(name);
+    pending.delete(name);
+    if (wanted) playFile(name);
+    return [name, bytes];
+  }),
+);
+
+function fadeOut(voice, at) {
+  const gain = voice.gain.gain;
+  gain.cancelScheduledValues(at);
+  gain.setValueAtTime(gain.value, at);
+  gain.linearRampToValueAtTime(0, at + kStopFade);
+  try {
+    voice.source.stop(at + kStopFade);
+  } catch (_) {
+    // already stopped
+  }
+}
+
+function stopFile(name) {
+  if (pending.has(name)) pending.set(name, false);
+  if (!audio) return;
+  for (const voice of playing.get(name) || []) fadeOut(voice, audio.context.currentTime);
+  playing.delete(name);
+}
+
+// Starts a file from its beginning, cutting short any playback of it still going on.
+function playFile(name) {
+  const buffer = buffers.get(name);
+  if (audio && !buffer && pending.has(name)) {
+    pending.set(name, true);
+    return 0;
+  }
+  if (!audio || !buffer) {
+    // Told once per file, as the desktop tells each failure once.
+    if (!told.has(name)) {
+      told.add(name);
+      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'no sound output'}`);
+    }
+    return 3;
+  }
+  for (const voice of playing.get(name) || []) voice.source.stop();
+  const source = audio.context.createBufferSource();
+  source.buffer = buffer;
+  const gain = audio.context.createGain();
+  source.connect(gain).connect(audio.output);
+  const voice = { source, gain };
+  playing.set(name, [voice]);
+  source.onended = () => {
+    const voices = playing.get(name);
+    if (voices && voices.includes(voice)) playing.delete(name);
+  };
+  source.start();
+  return 0;
+}
+
+// One sound command of the module: verb 0 plays `name`, 1 stops it; 0 when that could be done.
+export function carryOut(verb, name) {
+  const file = name === kMarch.command ? kMarch.file : name;
+  if (verb === 1) {
+    stopFile(file);
+    return 0;
+  }
+  return playFile(file);
+}
+
+export function stopAll() {
+  for (const name of [...playing.keys()]) stopFile(name);
+}
+
+export function beep() {
+  if (!audio) return;
+  const t = audio.context.currentTime;
+  if (beeping) beeping.stop();
+  const tone = audio.context.createOscillator();
+  tone.frequency.value = kBeep.hertz;
+  const gain = audio.context.createGain();
+  gain.gain.setValueAtTime(0, t);
+  gain.gain.linearRampToValueAtTime(kBeep.level, t + kBeep.fade);
+  gain.gain.setValueAtTime(kBeep.level, t + kBeep.seconds - kBeep.fade);
+  gain.gain.linearRampToValueAtTime(0, t + kBeep.seconds);
+  tone.connect(gain).connect(audio.output);
+  tone.start(t);
+  tone.stop(t + kBeep.seconds);
+  beeping = tone;
+}
+
+// Muted, every sound plays on unheard; the game's waits do not depend on what is heard.
+let muted = false;
+export function setMuted(on) {
+  muted = on;
+  if (audio) audio.mute.gain.setValueAtTime(on ? 0 : 1, audio.context.currentTime);
+}
+export function isMuted() {
+  return muted;
+}
+
+// The loudest sample now leaving the page, 0 to 1 (tests and the bench read it).
+gobix.level = () => {
+  if (!audio) return 0;
+  const samples = new Float32Array(audio.analyser.fftSize);
+  audio.analyser.getFloatTimeDomainData(samples);
+  let peak = 0;
+  for (const s of samples) peak = Math.max(peak, Math.abs(s));
+  return peak;
+};
+gobix.audioState = () => (audio ? audio.context.state : 'none');
