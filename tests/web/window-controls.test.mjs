@@ -137,6 +137,28 @@ describe('Escape', () => {
   });
 });
 
+describe('fullscreen', () => {
+  it('F and the button go fullscreen and back; Escape leaving it never asks to leave the game', async () => {
+    const { page } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadline });
+    assert.equal(await page.locator('#text2').inputValue(), 'Text2', 'F went into Text2');
+    assert.equal((await state(page)).partie_lancee, false, 'F reached the game');
+    await page.keyboard.press('Escape'); // the browser's own way out of fullscreen
+    await page.waitForTimeout(200);
+    assert.equal(await page.evaluate(() => window.gobix.asking), false);
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadline });
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'text2', 'the button took the focus');
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadline });
+  });
+});
+
 describe('M', () => {
   it('silences every sound and its sign shows it, on both screens, till M again', async () => {
     const { page } = await open(browser, server.url);
