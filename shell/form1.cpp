@@ -41,7 +41,7 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kBlue);
     create_controls();
-    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size(), screen()->devicePixelRatio()));
     setGeometry(normal_place(this, {1500, 1920, 7440, 4800}, kGameWindowContent));
     setWindowState(Qt::WindowMaximized);
     add_full_screen_key(this);
@@ -212,7 +212,7 @@ void Form1::paintEvent(QPaintEvent* event) {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    const Zoom zoom = Zoom::fitting(size());
+    const Zoom zoom = Zoom::fitting(size(), devicePixelRatioF());
     if (zoom != zoom_) {
         set_zoom(zoom);
     }

@@ -25,10 +25,6 @@ constexpr QColor kMagenta(255, 0, 255);
 constexpr QColor kGreen(0, 255, 0);
 constexpr QColor kBlue(0, 0, 255);
 
-constexpr int kFaceStep = 4;    // pixels per tick
-constexpr int kFaceWrap = 640;  // past this the face starts again at the left edge
-constexpr int kFaceTop = 300;
-
 }  // namespace
 
 Form2::Form2(SoundOutput& sound, QWidget* parent)
@@ -36,12 +32,12 @@ Form2::Form2(SoundOutput& sound, QWidget* parent)
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
     set_background(this, kRed);
     create_controls();
-    set_zoom(Zoom::fitting(screen()->availableGeometry().size()));
+    set_zoom(Zoom::fitting(screen()->availableGeometry().size(), screen()->devicePixelRatio()));
     setGeometry(normal_place(this, {-15, 3255, 8895, 5025}, kTitleWindowContent));
     setWindowState(Qt::WindowMaximized);
     add_full_screen_key(this);
     timer1_.setTimerType(Qt::PreciseTimer);
-    timer1_.setInterval(200);
+    timer1_.setInterval(frontend::TitleFace::kInterval);
     connect(&timer1_, &QTimer::timeout, this, &Form2::Timer1_Timer);
     Form_Load();
     timer1_.start();
@@ -95,7 +91,7 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 
 void Form2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const Zoom zoom = Zoom::fitting(size());
+    const Zoom zoom = Zoom::fitting(size(), devicePixelRatioF());
     if (zoom != zoom_) {
         set_zoom(zoom);
     }
@@ -112,11 +108,7 @@ void Form2::Form_Load() {
 }
 
 void Form2::Timer1_Timer() {
-    image1_x_ += kFaceStep;
-    if (image1_x_ > kFaceWrap) {
-        image1_x_ = 0;
-    }
-    image1_at_ = {image1_x_, kFaceTop};
+    image1_at_.Timer1_Timer();
     place_face();
 }
 

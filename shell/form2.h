@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "frontend/title_face.h"
 #include "game/game.h"
 #include "shell/widgets.h"
 #include "shell/zoom.h"
@@ -56,9 +57,8 @@ class Form2 : public QWidget {
     QTimer timer1_;
     QPushButton* command1_ = nullptr;
     QLabel* image1_ = nullptr;
-    // The face's place, in design pixels: its design place until the first tick.
-    int image1_x_ = 0;
-    QPoint image1_at_{15, 267};
+    // Where the face stands, in design pixels.
+    frontend::TitleFace image1_at_;
     nombre record_ = 0;
 };
 

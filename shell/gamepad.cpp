@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 namespace gobix {
 
@@ -29,38 +29,6 @@ std::optional<PadPress> press_of_button(Uint8 button) {
 }
 
 }  // namespace
-
-std::optional<PadPress> StickArrows::move(int x, int y) {
-    const int across = std::abs(x);
-    const int down = std::abs(y);
-    const auto along = [&](PadPress p) {
-        switch (p) {
-            case PadPress::Left:
-                return -x;
-            case PadPress::Right:
-                return x;
-            case PadPress::Up:
-                return -y;
-            default:
-                return y;
-        }
-    };
-    if (held_ && along(*held_) < kDeadZone) {
-        held_.reset();
-    }
-    const bool horizontal = across >= down;
-    const int larger = horizontal ? across : down;
-    if (larger < kPress) {
-        return std::nullopt;
-    }
-    const PadPress wanted = horizontal ? (x < 0 ? PadPress::Left : PadPress::Right)
-                                       : (y < 0 ? PadPress::Up : PadPress::Down);
-    if (held_ == wanted || (held_ && larger < along(*held_) + kSwitchMargin)) {
-        return std::nullopt;
-    }
-    held_ = wanted;
-    return wanted;
-}
 
 Gamepad::Gamepad(std::function<void(PadPress)> pressed, const std::string& mappings,
                  QObject* parent)

@@ -8,32 +8,14 @@
 #include <QTimer>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
+
+#include "frontend/stick_arrows.h"
 
 namespace gobix {
 
-// What a pad can press: the four arrows, the south button and Start.
-enum class PadPress { Left, Right, Up, Down, South, Start };
-
-// The left stick seen as four arrows. A direction is pressed when the stick goes past half its
-// travel along it; it stays held until the stick comes back inside the dead zone or another
-// direction takes over, so a stick resting near the threshold does not press again and again.
-// When both axes are past half travel the larger wins; the held direction gives way to the
-// other axis only when that one leads by a clear margin.
-class StickArrows {
-  public:
-    static constexpr int kPress = 16384;     // half the travel
-    static constexpr int kDeadZone = 12288;  // back inside this, the direction is let go
-    static constexpr int kSwitchMargin = 4096;
-
-    // The stick's axes moved to (x, y), SDL's range, down positive: the arrow this presses, if
-    // any.
-    std::optional<PadPress> move(int x, int y);
-
-  private:
-    std::optional<PadPress> held_;
-};
+using frontend::PadPress;
+using frontend::StickArrows;
 
 // Watches for pads and turns their presses into calls of `pressed`, once per press. With no pad
 // attached it looks for one once a second; with one, it reads the pads every kPadPoll ms.

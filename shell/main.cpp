@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/font_check.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/identity.h"
 #include "shell/sound_output.h"
+#include "startup/display_probe.h"
 #include "startup/display_settings.h"
 #include "startup/pad_settings.h"
 #include "startup/session_environment.h"
@@ -128,6 +130,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
         return 1;
     }
+    if (const auto silent = gobix::silent_display()) {
+        say("no display: " + *silent);
+        return 1;
+    }
     const gobix::PadSettings pads = gobix::settle_pad_settings();
     for (const std::string& problem : pads.problems) {
         say(problem);
@@ -151,6 +157,9 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "gobix: %s\n", problem->c_str());
             return 1;
         }
+    }
+    if (const auto problem = gobix::font_problem()) {
+        say(*problem);
     }
     gobix::identify_application();
 

@@ -48,7 +48,8 @@ void DesignLayout::apply(const Zoom& zoom) const {
 QRect normal_place(const QWidget* window, QRect design_twips, QSize content) {
     const QRect available = window->screen()->availableGeometry();
     const int title_bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    const Zoom zoom = Zoom::fitting(available.size() - QSize(0, title_bar));
+    const Zoom zoom =
+        Zoom::fitting(available.size() - QSize(0, title_bar), window->screen()->devicePixelRatio());
     return zoom.normal_geometry(design_twips, content, available);
 }
 

@@ -9,19 +9,14 @@
 
 namespace gobix {
 
-double zoom_for(QSize client) {
-    const int whole =
-        std::min(client.width() / kDesign.width(), client.height() / kDesign.height());
-    if (whole >= 2) {
-        return whole;
-    }
-    const double fraction = std::min(double(client.width()) / kDesign.width(),
-                                     double(client.height()) / kDesign.height());
-    return std::max(1.0, fraction);
+double zoom_for(QSize client, double ratio) {
+    const double device =
+        frontend::zoom_choice(client.width() * ratio, client.height() * ratio, ratio);
+    return std::max(1.0, device / ratio);
 }
 
-Zoom Zoom::fitting(QSize client) {
-    const double scale = zoom_for(client);
+Zoom Zoom::fitting(QSize client, double ratio) {
+    const double scale = zoom_for(client, ratio);
     const int across = static_cast<int>(std::lround(kDesign.width() * scale));
     const int down = static_cast<int>(std::lround(kDesign.height() * scale));
     return Zoom(scale, {std::max(0, (client.width() - across) / 2),

@@ -1,9 +1,9 @@
 // Whole-window zoom: both windows show their design enlarged to fill the screen, centred.
 //
 // The design is given in twips, 15 to a design pixel. At a whole zoom k a design pixel covers k by
-// k pixels of the window; where no whole k above 1 fits, a fractional zoom between 1 and 2 fills
-// the window. The rules never see it: they paint in design pixels on the game window's surface,
-// which is enlarged for display (see ShownBoard).
+// k pixels of the window; otherwise a fractional zoom fills the window (frontend/zoom_choice.h says
+// which, from the screen's pixel ratio too). The rules never see it: they paint in design pixels on
+// the game window's surface, which is enlarged for display (see ShownBoard).
 #pragma once
 
 #include <QFont>
@@ -12,21 +12,21 @@
 #include <QRect>
 #include <QSize>
 
+#include "frontend/zoom_choice.h"
+
 namespace gobix {
 
-// What both windows fit and centre, in design pixels: the board's width (the parked Text2 box
-// beyond it may fall partly off the right edge: it only holds the focus) and the game window's
-// height down to Text2's bottom.
-inline constexpr QSize kDesign(640, 461);
+// What both windows fit and centre, in design pixels (see frontend/zoom_choice.h).
+inline constexpr QSize kDesign(frontend::kDesignWidth, frontend::kDesignHeight);
 // What a window holds when it is not maximized: the game window down to the right edge of Text2,
 // the title window as far as its face scrolls.
 inline constexpr QSize kGameWindowContent(650, 461);
 inline constexpr QSize kTitleWindowContent(672, 461);
 
-// The zoom for a window whose inside is `client` large: the largest whole k of at least 2 at which
-// k times kDesign fits; failing that the fraction at which it just fits, between 1 and 2; at
-// least 1.
-double zoom_for(QSize client);
+// The zoom, in the window's logical pixels, for a window whose inside is `client` logical pixels
+// large on a screen of `ratio` device pixels to each logical pixel: the zoom every front end
+// chooses for that room in device pixels (frontend::zoom_choice), and at least 1.
+double zoom_for(QSize client, double ratio = 1);
 
 // Every pixel of a 32-bit `image` repeated into a k by k block: no smoothing at all.
 QImage enlarge(const QImage& image, int k);
@@ -42,7 +42,7 @@ class Zoom {
     explicit Zoom(double scale = 1, QPoint origin = {}) : scale_(scale), origin_(origin) {}
     // The zoom for a window whose inside is `client` large, kDesign centred in it (but never
     // pushed past its top or left edge).
-    static Zoom fitting(QSize client);
+    static Zoom fitting(QSize client, double ratio = 1);
 
     double scale() const { return scale_; }
     QPoint origin() const { return origin_; }

@@ -1,12 +1,9 @@
 #include "startup/bus_probe.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,66 +11,12 @@
 #include <string>
 
 #include "files/owned_fd.h"
+#include "startup/socket_wait.h"
 
 namespace gobix {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits until `fd` is ready for `events`; false once the deadline passed.
-bool wait_for(int fd, short events, Clock::time_point deadline) {
-    while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()) + 1);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-}
-
-bool send_all(int fd, std::string_view bytes, Clock::time_point deadline) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!wait_for(fd, POLLOUT, deadline)) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Reads until `done` says the bytes so far are enough (at most 4 KiB); nothing on a closed
-// connection, an error or the deadline.
-template <typename Done>
-std::optional<std::string> receive_until(int fd, Done done, Clock::time_point deadline) {
-    std::string got;
-    std::array<char, 512> chunk{};
-    while (!done(got)) {
-        if (got.size() > 4096 || !wait_for(fd, POLLIN, deadline)) {
-            return std::nullopt;
-        }
-        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-        if (n > 0) {
-            got.append(chunk.data(), static_cast<std::size_t>(n));
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            return std::nullopt;
-        }
-    }
-    return got;
-}
+using Clock = ProbeClock;
 
 std::optional<sockaddr_un> socket_address(const BusAddress& address, socklen_t& length) {
     sockaddr_un place{};
@@ -91,18 +34,6 @@ std::optional<sockaddr_un> socket_address(const BusAddress& address, socklen_t& 
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() +
                                     (path ? 1 : 0));
     return place;
-}
-
-bool connect_by(int fd, const sockaddr_un& place, socklen_t length, Clock::time_point deadline) {
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&place), length) == 0) {
-        return true;
-    }
-    if (errno != EINPROGRESS || !wait_for(fd, POLLOUT, deadline)) {
-        return false;
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 // A D-Bus message in little-endian order, marshalled by hand: the probe sends one, Hello.
@@ -184,7 +115,7 @@ BusAnswer probe_bus(const BusAddress& address, Clock::time_point deadline) {
         return BusAnswer::unreachable;
     }
     const int fd = socket.get();
-    if (!connect_by(fd, *place, length, deadline)) {
+    if (!connect_within(fd, reinterpret_cast<const sockaddr*>(&*place), length, deadline)) {
         return failed(deadline);
     }
     const std::string greeting =

@@ -27,35 +27,6 @@ namespace {
 
 using P = PadPress;
 
-TEST(StickArrows, PressOncePastHalfTravelAndLetGoOnlyInsideTheDeadZone) {
-    struct Step {
-        int x, y;
-        std::optional<PadPress> pressed;
-    };
-    const std::vector<Step> steps = {
-        {0, 0, {}},
-        {16000, 0, {}},          // not quite half way
-        {16384, 0, P::Right},    // half way
-        {32767, 0, {}},          // held
-        {14000, 0, {}},          // back under half, still outside the dead zone: held
-        {20000, 0, {}},          // so going out again presses nothing
-        {12000, 0, {}},          // inside the dead zone: let go
-        {20000, 0, P::Right},    // a new press
-        {20000, -21000, {}},     // up leads, but not by a clear margin: right still held
-        {20000, -25000, P::Up},  // now it does
-        {26000, -25000, {}},     // a wobble back across the diagonal is not a press
-        {0, 32767, P::Down},     // straight to the other side
-        {-32768, 0, P::Left},
-        {-30000, 20000, {}},  // the larger axis wins: still left
-        {0, 0, {}},
-        {-20000, -30000, P::Up},  // both past half: the larger wins
-    };
-    StickArrows stick;
-    for (const Step& s : steps) {
-        EXPECT_EQ(stick.move(s.x, s.y), s.pressed) << s.x << "," << s.y;
-    }
-}
-
 // A gamepad watcher that keeps what it was pressed with.
 class PadPresses : public ::testing::Test {
   protected:

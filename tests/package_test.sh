@@ -5,10 +5,8 @@
 # nothing on disk.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 trap 'exit 143' TERM INT HUP
 export SDL_AUDIODRIVER=dummy
 ran=()

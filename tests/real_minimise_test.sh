@@ -6,10 +6,8 @@
 # "PAUSE" over its board meanwhile.
 # Usage: real_minimise_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 # look: one screenshot of the board; then, from it, whether the third life is shown and whether

@@ -4,10 +4,8 @@
 # gamepad on minimised or paused windows, M muting the real player on SDL's disk driver.
 # Usage: real_pause_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
 # The sound test plays the build's own gobixone/ and chooses the disk driver itself.
 cd "$build"

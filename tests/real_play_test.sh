@@ -4,11 +4,9 @@
 # with status 0.
 # Usage: real_play_test.sh BUILD_DIR [SCREENSHOT.png]
 set -euo pipefail
-build=$(cd "$1" && pwd)
 shot_out=${2:-}
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 start_game "$build"

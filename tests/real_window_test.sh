@@ -6,29 +6,32 @@
 # shows the lost life gone.
 # Usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 # The "GO !" button and the presentation band, which options given to Qt would change.
 # The pointer stays away from the button, which it would light up.
+title_look() { echo "$(area_sum "$title" 100x40+0+420) $(area_sum "$title" 640x100+0+0)"; }
+title_steady() {  # two looks in a row alike: the button no longer lit, the window painted
+  look=$(title_look)
+  [[ $look == "$(title_look)" ]]
+}
 title_looks() {
   xdotool mousemove 630 470
-  sleep 0.2
-  echo "$(area_sum "$title" 100x40+0+420) $(area_sum "$title" 640x100+0+0)"
+  wait_for 30 "the title window never stood still" title_steady
+  echo "$look"
 }
+title_looks_plain() { xdotool mousemove 630 470 && [[ $(title_look) == "$plain_title" ]]; }
+board_blue() { [[ $(count_colour "$board" 60x10+520+200 "#0000FF") -eq 600 ]]; }
 
 # 1. Title, GO, the board, Escape.
 start_game "$build"
-sleep 0.5
-[[ $(count_colour "$title" 40x100+600+250 "#FF0000") -eq 4000 ]] || fail "the title window is not red"
+wait_title_red
 plain_title=$(title_looks)
 open_board
-sleep 0.5
 check_board
-[[ $(count_colour "$board" 60x10+520+200 "#0000FF") -eq 600 ]] || fail "the window is not blue"
+wait_for 30 "the window is not blue" board_blue
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"
 [[ $status -eq 0 ]] || fail "Escape ended the program with status $status"
@@ -52,21 +55,19 @@ xdotool windowactivate --sync "$title" key Return
 wait_windows 2
 board=$(windows | grep -vx "$title")
 xdotool windowactivate --sync "$board" key Return
-sleep 0.5
+sleep 0.5  # half a second in which an About box would show
 [[ $(about_boxes) -eq 0 ]] || fail "Enter in Text2 opened the About box"
 xdotool key Tab Return
-for _ in $(seq 50); do [[ $(about_boxes) -eq 1 ]] && break; sleep 0.1; done
-[[ $(about_boxes) -eq 1 ]] || fail "Enter on the focused About button opened no About box"
+about_boxes_are() { [[ $(about_boxes) -eq $1 ]]; }
+wait_for 30 "Enter on the focused About button opened no About box" about_boxes_are 1
 xdotool key Return
-for _ in $(seq 50); do [[ $(about_boxes) -eq 0 ]] && break; sleep 0.1; done
-[[ $(about_boxes) -eq 0 ]] || fail "Enter did not close the About box"
+wait_for 30 "Enter did not close the About box" about_boxes_are 0
 xdotool windowactivate --sync "$board" key Escape
 wait_exit "$game"
 
 # 4. The program reads no command line, and Qt takes no options from it: the windows look the same.
 start_game "$build" "$build/gobix" -reverse -style windows -qwindowtitle Autre
-sleep 0.5
-[[ $(title_looks) == "$plain_title" ]] || fail "options on the command line changed the title window"
+wait_for 30 "options on the command line changed the title window" title_looks_plain
 open_board
 check_board
 xdotool windowactivate --sync "$board" key Escape

@@ -21,7 +21,7 @@ if (($# < 3)); then
   # rows). The first, the design's own size, gives the reference board.
   cases=("640x480 1 1" "800x600 1 1.25" "1280x1024 1 2" "1366x768 1 1.6247"
     "1600x900 1 1.9111" "1920x935 1 1.9870" "1920x1080 1 2" "2560x1440 1 3" "3840x2160 1 4"
-    "3840x2160 2 2")
+    "3840x2160 2 2.3232")
   for c in "${cases[@]}"; do
     read -r screen scale zoom <<<"$c"
     echo "screen $screen, QT_SCALE_FACTOR=$scale: zoom $zoom"
@@ -33,13 +33,12 @@ if (($# < 3)); then
 fi
 screen=$3 scale=$4 want_zoom=$5 reference=$6
 . "$(dirname "$0")/x-lib.sh"
-in_xvfb "$0" "$@"
-start_x
+x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 inside() {  # inside WINDOW: its inside's size, in device-independent pixels
   xwininfo -id "$1" | awk -v f="$scale" '/Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { print w / f, h / f }'
+    END { print int(w / f + 0.5), int(h / f + 0.5) }'
 }
 # layout W H: the zoom and the design's corner in a window W by H inside, by the arithmetic the
 # game follows; sets $zoom, $ox and $oy (in screen pixels).
@@ -47,7 +46,9 @@ layout() {
   read -r zoom ox oy <<<"$(awk -v w="$1" -v h="$2" -v f="$scale" 'function round(v) { return int(v + 0.5) }
     BEGIN {
       k = int(w / 640) < int(h / 461) ? int(w / 640) : int(h / 461)
-      z = k >= 2 ? k : (w / 640 < h / 461 ? w / 640 : h / 461)
+      fits = w / 640 < h / 461 ? w / 640 : h / 461
+      # Two device pixels or more to each design pixel hide the smoothing: the design fills the room.
+      z = (k >= 2 && f < 2) ? k : fits
       if (z < 1) z = 1
       ox = int((w - round(640 * z)) / 2); oy = int((h - round(461 * z)) / 2)
       printf "%.4f %d %d\n", z, (ox > 0 ? ox : 0) * f, (oy > 0 ? oy : 0) * f

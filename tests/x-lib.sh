@@ -1,36 +1,105 @@
 # Helpers for the tests that run the real program in a real X server with a window manager.
-# Source it after setting `build`; call in_xvfb "$0" "$@" first, then start_x.
+# A real-window test begins
+#   set -euo pipefail
+#   . "$(dirname "$0")/x-lib.sh"        (../x-lib.sh from tests/faults/)
+#   x_test "$@"                          BUILD_DIR first: sets $build, starts X and openbox
+# Each wait below polls for the state it needs, with a bound that only a fault reaches.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Runs the calling script again inside a private X server (xvfb-run -a picks a free display, so
-# the tests may run in parallel), its screen GOBIX_SCREEN (default 640x480) pixels large. On the
-# default screen the maximized windows are 640 by 461 inside, the design's own size, which they
-# show at zoom 1 from their top-left corner.
-in_xvfb() {
-  if [[ -z "${GOBIX_IN_XVFB:-}" ]]; then
-    GOBIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${GOBIX_SCREEN:-640x480}x24" "$@"
+# SKIPPED (status 77) when the build is sanitized: skip_when_sanitized ON|OFF WHY.
+skip_when_sanitized() {
+  if [[ ${1:-OFF} == ON ]]; then
+    echo "SKIPPED: $2"
+    exit 77
   fi
 }
 
-# A work folder, a runtime folder for Qt, and openbox; all gone when the script ends.
+# kill_at_exit PID...: processes ended with the script, beside the game, the window manager and
+# the X server; the work folder goes after them.
+exit_pids=()
+kill_at_exit() { exit_pids+=("$@"); }
+clean_up() {
+  kill ${game:-} "${exit_pids[@]}" 2>/dev/null || true
+  if [[ -n ${work:-} ]]; then
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+  fi
+}
+trap clean_up EXIT
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds; after
+# SECONDS, fails saying that WHAT did not happen.
+wait_for() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.1
+  done
+}
+
+# start_xvfb WxHxDEPTH: a private X server with that one screen, which DISPLAY then names. The
+# server takes a free display number itself and says which (-displayfd), so that tests starting
+# at the same moment never pick the same one (xvfb-run -a guesses, and two guesses can meet).
+start_xvfb() {
+  local said number=""
+  said=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$1" 3>"$said" >/dev/null 2>&1 &
+  kill_at_exit $!
+  for _ in $(seq 300); do
+    IFS= read -r number <"$said" && break
+    number=""
+    kill -0 "${exit_pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$said"
+  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start on a screen $1"
+  export DISPLAY=:$number
+}
+
+# A work folder, a runtime folder for Qt, and openbox, which has taken the screen on return.
 start_x() {
   work=$(mktemp -d)
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   openbox >/dev/null 2>&1 &
   wm=$!
-  trap 'kill ${game:-} $wm 2>/dev/null || true; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-  sleep 0.5
+  kill_at_exit "$wm"
+  wait_for 30 "openbox did not take the screen" window_manager_running
+}
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# x_test BUILD_DIR [ARG...]: the start of a real-window test, on a screen GOBIX_SCREEN (default
+# 640x480) pixels large. On the default screen the maximized windows are 640 by 461 inside, the
+# design's own size, which they show at zoom 1 from their top-left corner.
+x_test() {
+  build=$(cd "$1" && pwd)
+  start_xvfb "${GOBIX_SCREEN:-640x480}x24"
+  start_x
+}
+
+# Sets $ns to the command that runs the rest in a private mount namespace, where mounts vanish
+# with the process; SKIPPED where the machine gives none (neither root nor user namespaces).
+private_mounts() {
+  if unshare --mount true 2>/dev/null; then
+    ns=(unshare --mount --propagation private)
+  elif unshare --user --map-root-user --mount true 2>/dev/null; then
+    ns=(unshare --user --map-root-user --mount --propagation private)
+  else
+    echo "SKIPPED: no private mount namespace here (neither root nor user namespaces)"
+    exit 77
+  fi
 }
 
 windows() { xdotool search --onlyvisible --name '^Kilto Club 1996$' 2>/dev/null || true; }
-wait_windows() {  # wait until N windows with the caption are shown
-  for _ in $(seq 150); do
-    [[ $(windows | wc -l) -eq $1 ]] && return 0
-    sleep 0.1
+window_count_is() { [[ $(windows | wc -l) -eq $1 ]]; }
+wait_windows() {  # wait until N windows with the caption are shown, at most ${2:-30} s
+  local deadline=$((SECONDS + ${2:-30}))
+  until window_count_is "$1"; do
+    ((SECONDS < deadline)) || fail "expected $1 window(s) named 'Kilto Club 1996', saw $(windows | wc -l)"
+    [[ ${x_poll:-0.1} == 0 ]] || sleep "${x_poll:-0.1}"
   done
-  fail "expected $1 window(s) named 'Kilto Club 1996', saw $(windows | wc -l)"
 }
 
 # Counts the pixels of colour $3 in the area $2 (WxH+X+Y) of window $1.
@@ -76,6 +145,10 @@ start_game() {
   title=$(windows)
 }
 
+# The title window painted: red beside the presentation band.
+title_red() { [[ $(count_colour "$title" 40x100+600+250 "#FF0000") -eq 4000 ]]; }
+wait_title_red() { wait_for 30 "the title window is not red" title_red; }
+
 # Clicks "GO !" and sets $board to the game window. With $zoom set, the windows show each design
 # pixel as a zoom by zoom block.
 open_board() {
@@ -85,10 +158,21 @@ open_board() {
   xdotool windowactivate --sync "$board"
 }
 
-# The board is drawn: a wall at the top-left cell and the player on its start cell.
+# The board is drawn (a wall at the top-left cell and the player on its start cell), within 30 s.
+board_drawn() {
+  import -window "$board" "$work/board.png" 2>/dev/null &&
+    (($(colour_in "$work/board.png" 32x32+32+32 "#0000FF") < 100)) &&
+    (($(colour_in "$work/board.png" 32x32+288+64 "#FFFF00") > 200))
+}
 check_board() {
-  [[ $(count_colour "$board" 32x32+32+32 "#0000FF") -lt 100 ]] || fail "no wall at the top-left cell"
-  [[ $(count_colour "$board" 32x32+288+64 "#FFFF00") -gt 200 ]] || fail "no player on its start cell"
+  local deadline=$((SECONDS + 30))
+  until board_drawn; do
+    if ((SECONDS >= deadline)); then
+      [[ $(colour_in "$work/board.png" 32x32+32+32 "#0000FF") -lt 100 ]] || fail "no wall at the top-left cell"
+      fail "no player on its start cell"
+    fi
+    sleep 0.1
+  done
 }
 
 # Some play, then Escape ends the program with status 0 within ${1:-5} s.

@@ -309,6 +309,68 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ZoomedGameWindow,
                          ::testing::Values(QSize(1280, 922), QSize(1940, 1400), QSize(2600, 1844),
                                            QSize(1366, 749), QSize(1600, 881), QSize(800, 581)));
 
+// The pixels of two pictures of one size that are unlike, but for the rounding of smoothing,
+// which differs by a level or two with the part of the picture drawn.
+int unlike_pixels(const QImage& a, const QImage& b) {
+    EXPECT_EQ(a.size(), b.size());
+    const auto alike = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= 4 && std::abs(qGreen(p) - qGreen(q)) <= 4 &&
+               std::abs(qBlue(p) - qBlue(q)) <= 4;
+    };
+    int unlike = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            unlike += !alike(a.pixel(x, y), b.pixel(x, y));
+        }
+    }
+    return unlike;
+}
+
+// Tiles painted during play at a fractional zoom (a head walking by sub-steps, the floor
+// painted back behind it, a wall shown a moment) reach the window at their own place, with every
+// pixel their smoothing touches drawn again: what the window shows of the maze is the surface
+// drawn afresh.
+void expect_tiles_painted_in_play_shown_afresh(QSize client) {
+    RecordingSound sound;
+    Form1 window(0, sound);
+    show_sized(window, client);
+    const Zoom zoom = window.zoom();
+    ASSERT_FALSE(zoom.whole());
+    WindowPort& port = window;
+    for (int x = 64; x <= 256; x += 8) {
+        port.paint_picture(Picture::Image_sol, x - 8, 72);
+        port.paint_picture(Picture::Image_tete1, x, 72);
+        port.paint_picture(Picture::Image_gomme_bleue, 320 - x, 200 + x / 4);
+        QCoreApplication::processEvents();  // each step shown before the next, as in play
+        port.paint_picture(Picture::Image_Mur, x + 4, 300 - x / 2);
+        QCoreApplication::processEvents();
+        port.paint_picture(Picture::Image_sol, x + 4, 300 - x / 2);
+        QCoreApplication::processEvents();
+    }
+    const QRect maze = zoom.pixels(QRect(32, 32, 480, 416)).adjusted(2, 2, -2, -2);
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), maze.x(), maze.y(), maze.width(), maze.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    ShownBoard afresh;
+    afresh.set_zoom(zoom, window.surface());
+    QImage drawn(window.size(), QImage::Format_RGB32);
+    drawn.fill(qRgb(0, 0, 255));
+    QPainter painter(&drawn);
+    afresh.draw(painter, window.surface(), QRegion(drawn.rect()));
+    painter.end();
+    EXPECT_EQ(unlike_pixels(shown, drawn.copy(maze)), 0)
+        << "pixels of the maze unlike the surface drawn afresh";
+}
+
+TEST(ZoomedGameWindow, TilesPaintedDuringPlayShowAsTheWholeSurfaceDrawnAfresh) {
+    for (const QSize client : {QSize(1366, 749), QSize(1600, 881)}) {
+        SCOPED_TRACE(std::to_string(client.width()) + "x" + std::to_string(client.height()));
+        expect_tiles_painted_in_play_shown_afresh(client);
+    }
+}
+
 TEST(ZoomedTitleWindow, ItsControlsFontsFaceAndScrollFollowTheZoom) {
     const QSize client(2016 + 40, 1383 + 10);
     const Zoom zoom = Zoom::fitting(client);

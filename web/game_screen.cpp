@@ -51,6 +51,7 @@ GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
 }
 
 void GameScreen::key(double now, int code, int shift) {
+    time_.see(now);
     if (replay_ || closed()) {
         return;  // a replay plays its script's keys only
     }
@@ -58,6 +59,7 @@ void GameScreen::key(double now, int code, int shift) {
 }
 
 void GameScreen::click_about(double now) {
+    time_.see(now);
     if (replay_ || closed() || box_open_.on()) {
         return;
     }
@@ -65,6 +67,7 @@ void GameScreen::click_about(double now) {
 }
 
 double GameScreen::wake(double now) {
+    time_.see(now);
     if (!closed() && !finished_ && !box_open_.on()) {
         wake_now_ = now;
         reached_ = time_.at(now);
@@ -84,7 +87,11 @@ double GameScreen::wake(double now) {
         return now;
     }
     const Millis due = session_.next_due();
-    return due == kNever ? -1 : time_.real_at(due);
+    if (due == kNever) {
+        return -1;
+    }
+    time_.expect(time_.real_at(due));
+    return time_.real_at(due);
 }
 
 // The session's loop, stopped where real time has got to.
@@ -129,10 +136,12 @@ void GameScreen::release_held() {
 }
 
 void GameScreen::box_closed(double now) {
+    time_.see(now);
     box_open_.set(time_, now, false);
 }
 
 void GameScreen::set_hidden(double now, bool hidden) {
+    time_.see(now);
     hidden_.set(time_, now, hidden);
 }
 

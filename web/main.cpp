@@ -4,14 +4,20 @@
 // (negative: only an event of the player's wakes it).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <exception>
+#include <istream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
+#include "game/sounds.h"
 #include "pictures/artwork.h"
 #include "pictures/image.h"
+#include "playback/script.h"
+#include "sound_files/sound_check.h"
 #include "web/game_screen.h"
 #include "web/page_calls.h"
 #include "web/title_screen.h"
@@ -55,6 +61,15 @@ Run& run() {
     return instance;
 }
 
+// Bytes read in place as a stream, every byte a character, NUL too.
+class BytesBuffer : public std::streambuf {
+  public:
+    BytesBuffer(const char* bytes, std::size_t size) {
+        char* begin = const_cast<char*>(bytes);  // only ever read
+        setg(begin, begin, begin + size);
+    }
+};
+
 double next_wake(double now) {
     Run& r = run();
     if (r.game) {
@@ -79,10 +94,29 @@ double next_wake(double now) {
 
 extern "C" {
 
-// A sound file the page has loaded: how long a wait for it holds the game.
-EMSCRIPTEN_KEEPALIVE void gobix_learn_sound(const char* name, const unsigned char* bytes,
-                                            int size) {
-    run().lengths.learn(name, std::vector<std::uint8_t>(bytes, bytes + size));
+// A sound file the page has loaded: how long a wait for it holds the game, and whether it may
+// be played at all, by the desktop's checks; "" or what is wrong with it.
+EMSCRIPTEN_KEEPALIVE const char* gobix_learn_sound(const char* name, const unsigned char* bytes,
+                                                   int size) {
+    Run& r = run();
+    const std::vector<std::uint8_t> file(bytes, bytes + std::max(size, 0));
+    r.lengths.learn(name, file);
+    r.text = file.size() > gobix::kMaxSoundFileBytes ? "it is too large for a sound"
+                                                     : gobix::check_sound(file).problem;
+    return r.text.c_str();
+}
+
+// The game's sound files, one a line, for the page to load.
+EMSCRIPTEN_KEEPALIVE const char* gobix_sound_files() {
+    static const std::string names = [] {
+        std::string lines;
+        for (const std::string_view name : gobix::kSoundFiles) {
+            lines += lines.empty() ? "" : "\n";
+            lines += name;
+        }
+        return lines;
+    }();
+    return names.c_str();
 }
 
 // The title's face as RGBA bytes, 32 by 32, transparent around it.
@@ -115,10 +149,20 @@ EMSCRIPTEN_KEEPALIVE double gobix_go(double now) {
     return next_wake(now);
 }
 
-// Plays a replay script instead of the player; returns "" or why the script is refused.
-EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* script, int flat_out, double now) {
+// The bound of a replay script's length, the runner's: the page reads one byte more at most, so
+// that the script reader refuses a longer one with the runner's own reason.
+EMSCRIPTEN_KEEPALIVE double gobix_longest_script() {
+    return static_cast<double>(gobix::playback::kLongestScript);
+}
+
+// Plays the replay script of `size` bytes at `bytes` (on the heap, where the page put it: a
+// script of many megabytes would not fit on the stack) instead of the player; returns "" or why
+// the script is refused, in the runner's words.
+EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* bytes, int size, int flat_out,
+                                              double now) {
     Run& r = run();
-    std::istringstream in(script);
+    BytesBuffer buffer(bytes, static_cast<std::size_t>(std::max(size, 0)));
+    std::istream in(&buffer);
     try {
         gobix::playback::Script parsed = gobix::playback::parse_script(in);
         r.title.reset();

@@ -1,7 +1,9 @@
 // The game's virtual time as the page's real time moves on: it stands still while the game is out
-// of the player's sight (a hidden tab, the credits box open) and goes on from there afterwards.
+// of the player's sight (a hidden tab, the credits box open, a page the browser froze) and goes on
+// from there afterwards.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "playback/clock.h"
@@ -15,6 +17,7 @@ class RealTime {
         origin_ = now;
         held_ = 0;
         holds_ = 0;
+        seen_ = now;
     }
     // As fast as it goes: every deadline counts as reached.
     void run_flat_out() { flat_out_ = true; }
@@ -40,6 +43,20 @@ class RealTime {
         }
     }
 
+    // Every call from the page says first what real time it is. A page that the browser froze
+    // (a debugger, a stalled machine, a tab frozen in sight) runs nothing until it wakes, which
+    // then finds real time far beyond anything it could have seen: the wake-up it asked for or
+    // the last call. The player saw none of that gap, so the game stands still for it, as in a
+    // hidden tab, instead of playing it all at once.
+    void see(double now) {
+        if (!flat_out_ && holds_ == 0 && now - seen_ > kFrozenAfter) {
+            origin_ += now - seen_;
+        }
+        seen_ = std::max(seen_, now);
+    }
+    // The page is to be woken at real time `at`.
+    void expect(double at) { seen_ = std::max(seen_, at); }
+
     // Holds are counted: the tab hidden while the box is open needs both to end.
     void hold(double now) {
         if (holds_++ == 0) {
@@ -49,15 +66,20 @@ class RealTime {
     void release(double now) {
         if (holds_ > 0 && --holds_ == 0) {
             origin_ = now - held_;
+            seen_ = std::max(seen_, now);
         }
     }
     bool held() const { return holds_ > 0; }
+
+    // Lateness up to this is a slow wake-up, played through; beyond it the page was frozen.
+    static constexpr double kFrozenAfter = 1000;
 
   private:
     double origin_ = 0;
     double held_ = 0;
     int holds_ = 0;
     bool flat_out_ = false;
+    double seen_ = 0;  // the latest real time the page saw or asked to be woken at
 };
 
 // One reason for the game's time to stand still (the tab hidden, the credits box open): the time

@@ -25,7 +25,7 @@ void send_title_music(const char* verb) {
 
 TitleScreen::TitleScreen(double now) {
     time_.start(now);
-    page_move_face(kDesignX, kDesignY);
+    page_move_face(face_.x(), face_.y());
     send_title_music("play ");
 }
 
@@ -46,11 +46,8 @@ double TitleScreen::wake(double now) {
 }
 
 void TitleScreen::Timer1_Timer() {
-    image1_x_ += kStep;
-    if (image1_x_ > kWrap) {
-        image1_x_ = 0;
-    }
-    page_move_face(image1_x_, kTop);
+    face_.Timer1_Timer();
+    page_move_face(face_.x(), face_.y());
 }
 
 void TitleScreen::go() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "shell/sound/alsa_messages.h"
+#include "shell/sound/disk_output.h"
 #include "shell/sound/player.h"
 
 namespace gobix {
@@ -89,6 +91,16 @@ bool SoundPlayer::Impl::open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         report(std::string("no audio device: ") + SDL_GetError());
         return false;
+    }
+    // The disk driver opens its file with fopen, which waits for a reader as long as it takes
+    // when the name is a FIFO.
+    if (const char* driver = SDL_GetCurrentAudioDriver();
+        driver != nullptr && std::string_view(driver) == "disk") {
+        if (const auto problem = disk_output_problem(disk_output_file())) {
+            report(*problem);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
     }
     if (Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
         report(std::string("no audio device: ") + Mix_GetError());

@@ -31,7 +31,9 @@ Clock::duration length_of(const Mix_Chunk& chunk) {
 }  // namespace
 
 void SoundPlayer::Impl::stop_all() {
-    finish_soon();
+    if (!finish_soon()) {
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (device_ != Device::Open) {
         return;
@@ -47,7 +49,9 @@ void SoundPlayer::Impl::stop_all() {
 }
 
 bool SoundPlayer::Impl::is_playing(std::string_view path) {
-    finish_soon();
+    if (!finish_soon()) {
+        return false;
+    }
     std::lock_guard lock(mutex_);
     const auto found = clips_.find(path_from_command(path));
     if (device_ != Device::Open || found == clips_.end()) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +79,10 @@ class SoundPlayer::Impl {
     void beep();
     void stop_all();
     bool is_playing(std::string_view path);
+    // Waits for the command sent with execute_soon, up to longest_soon after it was sent: false
+    // once the player gave it up. Its thread may still use the player: then it must be kept,
+    // never destroyed.
+    bool finish_soon();
     void set_muted(bool muted) { mute_.set_muted(muted); }
     bool muted() const { return mute_.muted(); }
 
@@ -86,7 +91,7 @@ class SoundPlayer::Impl {
     enum class Device { Closed, Open, Failed };
 
     // sound_player.cpp: the commands, in order.
-    void finish_soon();
+    void end_soon();
     int carry_out(std::string_view text);
     void report(const std::string& message);
 
@@ -145,10 +150,17 @@ class SoundPlayer::Impl {
     std::condition_variable idle_watch_;
     SDL_Thread* idle_watcher_ = nullptr;
     std::set<std::string> reported_;
-    // The command being carried out on a thread of its own, and that thread (the windows'
-    // thread's own, outside mutex_).
+    // The command being carried out on a thread of its own, that thread and when it started
+    // (the windows' thread's own, outside mutex_).
     std::string soon_command_;
     SDL_Thread* soon_ = nullptr;
+    Clock::time_point soon_sent_;
+    // Whether that thread is done, or was given up by the windows' thread: under soon_mutex_,
+    // which nothing holds for long.
+    std::mutex soon_mutex_;
+    std::condition_variable soon_ended_;
+    bool soon_done_ = false;
+    std::atomic<bool> given_up_{false};
 };
 
 }  // namespace gobix

@@ -1,9 +1,11 @@
 // The player's commands, carried out in order: parsed, then played or stopped.
 #include "shell/sound/sound_player.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <variant>
+#include <vector>
 
 #include "shell/sound/player.h"
 #include "sound_files/command.h"
@@ -45,19 +47,26 @@ SoundPlayer::Impl::~Impl() {
 }
 
 int SoundPlayer::Impl::execute(std::string_view text) {
-    finish_soon();
+    if (!finish_soon()) {
+        return kSoundNoDevice;
+    }
     return carry_out(text);
 }
 
 // The command is carried out on a thread of its own; the next call waits for it to be done,
 // so that the commands keep their order.
 void SoundPlayer::Impl::execute_soon(std::string_view text) {
-    finish_soon();
+    if (!finish_soon()) {
+        return;
+    }
     soon_command_ = text;
+    soon_sent_ = Clock::now();
+    soon_done_ = false;
     soon_ = SDL_CreateThread(
         [](void* impl) {
             auto& self = *static_cast<Impl*>(impl);
             self.carry_out(self.soon_command_);
+            self.end_soon();
             return 0;
         },
         "GobixSoundSoon", this);
@@ -66,11 +75,50 @@ void SoundPlayer::Impl::execute_soon(std::string_view text) {
     }
 }
 
-void SoundPlayer::Impl::finish_soon() {
-    if (soon_ != nullptr) {
-        SDL_WaitThread(soon_, nullptr);
-        soon_ = nullptr;
+bool SoundPlayer::Impl::finish_soon() {
+    if (given_up_) {
+        return false;
     }
+    if (soon_ == nullptr) {
+        return true;
+    }
+    {
+        std::unique_lock lock(soon_mutex_);
+        if (!soon_ended_.wait_until(lock, soon_sent_ + options_.longest_soon,
+                                    [this] { return soon_done_; })) {
+            given_up_ = true;
+        }
+    }
+    if (given_up_) {
+        // The thread may hold the player's lock for good: it is left to itself.
+        SDL_DetachThread(soon_);
+        soon_ = nullptr;
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(options_.longest_soon).count();
+        options_.report("gobix: sound: the sound did not start within " + std::to_string(seconds) +
+                        " s: the game plays on without sound");
+        return false;
+    }
+    SDL_WaitThread(soon_, nullptr);
+    soon_ = nullptr;
+    return true;
+}
+
+// At the end of the command's thread: tells the windows' thread, or, when that gave up on it,
+// lets the device go, since nobody else will.
+void SoundPlayer::Impl::end_soon() {
+    {
+        std::lock_guard lock(soon_mutex_);
+        if (!given_up_) {
+            soon_done_ = true;
+            soon_ended_.notify_all();
+            return;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    quitting_ = true;
+    idle_watch_.notify_all();
+    close_device();
 }
 
 int SoundPlayer::Impl::carry_out(std::string_view text) {
@@ -107,7 +155,14 @@ void SoundPlayer::Impl::report(const std::string& message) {
 SoundPlayer::SoundPlayer() : SoundPlayer(SoundPlayerOptions{}) {}
 SoundPlayer::SoundPlayer(SoundPlayerOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {}
-SoundPlayer::~SoundPlayer() = default;
+SoundPlayer::~SoundPlayer() {
+    if (!impl_->finish_soon()) {
+        // A thread of the player may still be running in it: the player is kept where the
+        // leak checker sees it, for as long as the program runs.
+        static auto* const kept = new std::vector<std::unique_ptr<Impl>>;
+        kept->push_back(std::move(impl_));
+    }
+}
 
 int SoundPlayer::execute(std::string_view command) {
     return impl_->execute(command);

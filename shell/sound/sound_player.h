@@ -39,6 +39,10 @@ struct SoundPlayerOptions {
     // A "wait" command returns at the latest this long after its sound started, which is then
     // cut off: a file claiming to last for hours freezes the game for no longer.
     std::chrono::milliseconds longest_wait{kLongestWaitMilliseconds};
+    // A command sent with execute_soon that is still not done this long after it was sent (its
+    // thread hangs in a library that waits without a limit) is given up at the next call: from
+    // then on the player is silent, and no call waits for it.
+    std::chrono::milliseconds longest_soon{5000};
     // Receives each complaint line ("gobix: sound: ...") once; by default it goes to stderr.
     std::function<void(const std::string& line)> report;
 };
@@ -55,7 +59,8 @@ class SoundPlayer {
     int execute(std::string_view command);
     // Carries out one command text on a thread of its own and returns at once: opening the device
     // and reading a music's sound font take tens of milliseconds. Any later call waits for it to
-    // be done first, so that the commands keep their order. Failures are reported as usual.
+    // be done first, so that the commands keep their order, but no longer than until
+    // longest_soon after it was sent. Failures are reported as usual.
     void execute_soon(std::string_view command);
     // A short tone (about 60 ms) made in memory and played through the same mixer.
     void beep();

@@ -8,8 +8,8 @@
 # Usage: display_settings.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/../x-lib.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 ulimit -c unlimited 2>/dev/null || true
 failures=0
@@ -41,29 +41,37 @@ for factor in -1 0 nan inf -inf 1000 8.01 0.24 0.01 1e400 abc 2x $'1\n2'; do
     env DISPLAY=:987 QT_SCALE_FACTOR="$factor" timeout 20 "$build/gobix"
 done
 
-# on_screen SCREEN COMMAND...: COMMAND on a fresh Xvfb screen (WxHxDEPTH), ending with COMMAND's
-# own status: xvfb-run's, on a busy machine, is now and then that of its clean-up failing.
+# on_screen SCREEN COMMAND...: COMMAND on a private X server of one screen SCREEN (WxHxDEPTH),
+# ending with COMMAND's own status; the server ends with it.
 on_screen() {
-  local screen=$1
-  shift
-  rm -f "$work/status"
-  xvfb-run -a -s "-screen 0 $screen" bash -c '"${@:2}"; echo $? >"$1"' - "$work/status" "$@"
-  [[ -s $work/status ]] || return 125
-  return "$(cat "$work/status")"
+  (
+    exit_pids=()
+    trap 'kill "${exit_pids[@]}" 2>/dev/null || true' EXIT
+    start_xvfb "$1"
+    shift
+    "$@"
+  )
 }
 
-# expect_title SCREEN [SETTING...]: the title window shows on an Xvfb screen (WxHxDEPTH).
+# title_shows [SETTING...]: the game, started with the settings, shows its title window within
+# 30 s (and is ended then); status 1 if it ends or shows none.
+title_shows() {
+  env "$@" "$build/gobix" 2>"$work/stderr" &
+  local game=$!
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name '^Kilto Club 1996$' >/dev/null 2>&1 && { kill $game; return 0; }
+    kill -0 $game 2>/dev/null || return 1
+    sleep 0.1
+  done
+  kill $game
+  return 1
+}
+
+# expect_title SCREEN [SETTING...]: the title window shows on an X screen SCREEN (WxHxDEPTH).
 expect_title() {
   local screen=$1
   shift
-  if ! xvfb-run -a -s "-screen 0 $screen" env "$@" bash -c '
-      "$1" 2>"$2/stderr" & game=$!
-      for _ in $(seq 150); do
-        xdotool search --onlyvisible --name "^Kilto Club 1996\$" >/dev/null 2>&1 && { kill $game; exit 0; }
-        kill -0 $game 2>/dev/null || exit 1
-        sleep 0.1
-      done
-      kill $game; exit 1' - "$build/gobix" "$work"; then
+  if ! on_screen "$screen" title_shows "$@"; then
     echo "FAIL ($screen $*): no title window; stderr: $(head -c 300 "$work/stderr")" >&2
     failures=$((failures + 1))
   else

@@ -18,12 +18,10 @@
 #                       the capture holds the game for the longest wait, 60 s, then Escape works
 # Usage: hostile_sounds.sh BUILD_DIR CASE SANITIZED(ON/OFF)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 sanitized=${3:-OFF}
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case" "$sanitized"
-start_x
+x_test "$@"
 
 game_dir=$work/game
 mkdir -p "$game_dir"
@@ -52,8 +50,11 @@ open_board
 check_board
 echo "board drawn $((($(date +%s%N) - go) / 1000000)) ms after GO"
 (($(date +%s%N) - go < 3000000000)) || fail "the board took more than 3 s"
+# The player stands still: a head catches it 5.85 s after the level starts, and the third lives
+# icon (x = 112) turns into floor.
+caught() { [[ $(count_colour "$board" 32x32+112+0 "#0000FF") -eq 1024 ]]; }
 if [[ $target == silly.wav ]]; then
-  sleep 8  # the player stands still: a head catches it 5.85 s after the level starts
+  wait_for 60 "no capture" caught
 fi
 peak=$(peak_kib)
 if [[ $case == capture_endless_midi ]]; then

@@ -4,10 +4,8 @@
 # is still drawn and Escape still ends it with status 0.
 # Usage: key_storm.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build"
-start_x
+x_test "$@"
 
 export SDL_AUDIODRIVER=dummy
 start_game "$build"
@@ -31,6 +29,7 @@ senders=()
 for i in 1 2 3; do
   storm "$work/sent$i" &
   senders+=($!)
+  kill_at_exit $!
 done
 for _ in $(seq 10); do
   sleep 1
@@ -43,9 +42,9 @@ echo "sent $sent key presses in $ms ms ($((sent * 1000 / ms)) a second)"
 kill -0 "$game" 2>/dev/null || fail "the game ended during the storm"
 
 # The game answers again: it drains the storm, then a new key reaches it.
-sleep 1
 [[ $(windows | grep -cx "$board") -eq 1 ]] || fail "the game window is gone"
-[[ $(count_colour "$board" 32x32+32+32 "#0000FF") -lt 100 ]] || fail "the board is no longer drawn"
+wall_drawn() { [[ $(count_colour "$board" 32x32+32+32 "#0000FF") -lt 100 ]]; }
+wait_for 30 "the board is no longer drawn" wall_drawn
 escape=$(date +%s%N)
 play_and_escape 20
 echo "Escape ended the game $((($(date +%s%N) - escape) / 1000000)) ms after it was sent"

@@ -8,15 +8,10 @@
 # libraries open /dev/null read-write.
 # Usage: no_file_writes.sh BUILD_DIR SANITIZED(ON/OFF)
 set -euo pipefail
-build=$(cd "$1" && pwd)
-if [[ ${2:-OFF} == ON ]]; then
-  echo "SKIPPED: the sanitizers' own start-up under strace is too slow and traced by it"
-  exit 77
-fi
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x-lib.sh"
-in_xvfb "$0" "$build" "${2:-OFF}"
-start_x
+skip_when_sanitized "${2:-OFF}" "the sanitizers' own start-up under strace is too slow and traced by it"
+x_test "$@"
 
 allowed=("$work/home" "$work/cache" "$work/config" "$work/data" "$work/tmp" "$XDG_RUNTIME_DIR")
 mkdir -p "${allowed[@]}" "$work/game"

@@ -11,15 +11,10 @@
 #                      private mount namespace): Qt creates no $TMPDIR/runtime-$USER
 # Usage: no_program_started.sh BUILD_DIR CASE SANITIZED(ON/OFF)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
-if [[ ${3:-OFF} == ON ]]; then
-  echo "SKIPPED: the sanitizers' own start-up under strace is too slow and traced by it"
-  exit 77
-fi
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case" "${3:-OFF}"
-start_x
+skip_when_sanitized "${3:-OFF}" "the sanitizers' own start-up under strace is too slow and traced by it"
+x_test "$@"
 
 game_dir=$work/game
 mkdir -p "$game_dir" "$work/bin" "$work/tmp"
@@ -33,14 +28,11 @@ plant() {
 }
 plant "$game_dir"
 plant "$work/bin"
-bus=()
 start_bus() {  # start_bus SOCKET: a private session bus listening there
   dbus-daemon --session --nofork --address="unix:path=$1" --print-address=3 3>"$work/bus-address" &
-  bus+=($!)
-  for _ in $(seq 50); do [[ -S $1 ]] && return; sleep 0.1; done
-  fail "dbus-daemon did not start"
+  kill_at_exit $!
+  wait_for 30 "dbus-daemon did not start" test -S "$1"
 }
-trap 'kill ${game:-} $wm ${bus[*]} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 command=(strace -f -qq -e trace=execve,fork,vfork,clone,clone3,connect -o "$work/trace" "$build/gobix")
 expect_bus=""
@@ -57,14 +49,7 @@ case $case in
     export PATH="/usr/bin:/bin:"
     expect_bus=$XDG_RUNTIME_DIR/bus ;;
   no_runtime_dir)
-    if unshare --mount true 2>/dev/null; then
-      ns=(unshare --mount --propagation private)
-    elif unshare --user --map-root-user --mount true 2>/dev/null; then
-      ns=(unshare --user --map-root-user --mount --propagation private)
-    else
-      echo "SKIPPED: no private mount namespace here (neither root nor user namespaces)"
-      exit 77
-    fi
+    private_mounts
     unset XDG_RUNTIME_DIR
     # strace runs inside the namespace, so it traces the game alone.
     command=("${ns[@]}" sh -c 'mount -t tmpfs -o mode=755 tmpfs /run &&

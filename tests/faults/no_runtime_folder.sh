@@ -13,15 +13,10 @@
 # Qt says nothing about it, and the game plays.
 # Usage: no_runtime_folder.sh BUILD_DIR CASE SANITIZED(ON/OFF)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
-if [[ ${3:-OFF} == ON ]]; then
-  echo "SKIPPED: the sanitizers' own start-up under strace is too slow and traced by it"
-  exit 77
-fi
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case" "${3:-OFF}"
-start_x
+skip_when_sanitized "${3:-OFF}" "the sanitizers' own start-up under strace is too slow and traced by it"
+x_test "$@"
 
 mkdir -p "$work/game" "$work/tmp" "$work/home"
 cp -r "$build/gobixone" "$work/game/"

@@ -9,11 +9,9 @@
 #   huge_config    a mapping file of 300 MB (SDL read it whole: 334 MB of memory)
 # Usage: pad_settings.sh BUILD_DIR CASE
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case"
-start_x
+x_test "$@"
 
 mkdir -p "$work/game"
 cp -r "$build/gobixone" "$work/game/"

@@ -14,30 +14,22 @@
 #                      each, and no sound is looked for anywhere else (not in /gobixone/)
 # Usage: real_game_faults.sh BUILD_DIR CASE
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 . "$(dirname "$0")/../x-lib.sh"
-in_xvfb "$0" "$build" "$case"
-start_x
+x_test "$@"
 
 game_dir=$work/game
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/device.raw
 with_sounds() { mkdir -p "$game_dir" && cp -r "$build/gobixone" "$game_dir/"; }
-# Runs the rest in a private mount namespace, where mounts vanish with the process.
-private_mounts() {
-  if unshare --mount true 2>/dev/null; then
-    echo unshare --mount --propagation private
-  elif unshare --user --map-root-user --mount true 2>/dev/null; then
-    echo unshare --user --map-root-user --mount --propagation private
-  else
-    echo "SKIPPED: no private mount namespace here (neither root nor user namespaces)"
-    exit 77
-  fi
-}
 # What the game itself says: SDL's disk driver, the tests' own choice, announces itself.
 game_stderr() { grep -v -e '^CRITICAL: You are using the SDL disk' -e '^CRITICAL:  Writing to file' "$work/stderr" || true; }
 stderr_lines() { game_stderr | grep -c '' || true; }
 heard() { [[ -s $SDL_DISKAUDIOFILE ]] && peak_of_raw "$SDL_DISKAUDIOFILE" || echo 0; }
+heard_above() { (($(heard) > $1)); }
+said() { game_stderr | grep -q "$1"; }
+device_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# The device writes 44,100 frames of two 16-bit samples a second while it is open.
+kBytesPerSecond=176400
 
 command=("$build/gobix")
 case $case in
@@ -50,7 +42,7 @@ case $case in
   no_sound_font)
     with_sounds
     mkdir "$work/no-fonts"
-    read -ra ns < <(private_mounts)
+    private_mounts
     command=("${ns[@]}" sh -c 'mount --bind "$1" /usr/share/sounds/sf2 && exec "$2"' - \
       "$work/no-fonts" "$build/gobix") ;;
   odd_directory)
@@ -59,7 +51,7 @@ case $case in
   read_only_directory)
     with_sounds
     chmod -R a-w "$game_dir"
-    read -ra ns < <(private_mounts)
+    private_mounts
     command=("${ns[@]}" sh -c \
       'mount --bind -o ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null && cd "$1" && exec "$2"' - \
       "$game_dir" "$build/gobix") ;;
@@ -71,20 +63,32 @@ esac
 
 start_game "$game_dir" "${command[@]}"
 [[ $case == deleted_directory ]] && rm -r "$game_dir"
-sleep 1.5
+wait_title_red
+# The title music, where it can be heard; without a sound font, once the game said so.
+case $case in
+  odd_directory | read_only_directory) wait_for 30 "the title music was not heard" heard_above 1000 ;;
+  no_sound_font) wait_for 30 "nothing said about the sound font" said 'no sound font' ;;
+esac
 title_peak=$(heard)
-[[ $(count_colour "$title" 40x100+600+250 "#FF0000") -eq 4000 ]] || fail "the title window is not red"
 go=$(date +%s%N)
 open_board
 check_board
 echo "board drawn $((($(date +%s%N) - go) / 1000000)) ms after GO"
-sleep 0.5
-board_peak=$(heard)  # the level's start sound, before any key could beep
-if [[ $case == deleted_directory ]]; then  # what is heard in the next half second
-  from=$(stat -c %s "$SDL_DISKAUDIOFILE")
-  sleep 0.5
-  tail -c +$((from + 1)) "$SDL_DISKAUDIOFILE" | head -c $(($(stat -c %s "$SDL_DISKAUDIOFILE") - from)) >"$work/after-go.raw"
+# The level's start sound (short34.wav), before any key could beep: heard, or said to be missing.
+case $case in
+  no_sound_font | odd_directory | read_only_directory)
+    wait_for 30 "the game's sounds were not heard" heard_above 1000 ;;
+  no_sounds_folder | deleted_directory) wait_for 30 "nothing said about short34.wav" said short34.wav ;;
+esac
+board_peak=$(heard)
+if [[ $case == deleted_directory ]]; then
+  # What the device plays next: half a second of it, or less if it closes for want of sound.
+  from=$(device_bytes)
+  deadline=$((SECONDS + 5))
+  while (($(device_bytes) - from < kBytesPerSecond / 2 && SECONDS < deadline)); do sleep 0.1; done
+  tail -c +$((from + 1)) "$SDL_DISKAUDIOFILE" 2>/dev/null | head -c $((kBytesPerSecond / 2)) >"$work/after-go.raw"
   after_go_peak=$(peak_of_raw "$work/after-go.raw")
+  echo "after GO: $(stat -c %s "$work/after-go.raw") bytes of the device's output, loudest $after_go_peak"
 fi
 play_and_escape
 game_peak=$(heard)

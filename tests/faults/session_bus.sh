@@ -10,37 +10,29 @@
 # goes on without the bus, shows its title, opens the board and plays.
 # Usage: session_bus.sh BUILD_DIR CASE
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x-lib.sh"
-in_xvfb "$0" "$build" "$case"
-start_x
+x_test "$@"
 
-helpers=()
-trap 'kill ${game:-} $wm ${helpers[*]} 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/game"
 cp -r "$build/gobixone" "$work/game/"
 export SDL_AUDIODRIVER=dummy
 bus=$work/bus
-wait_socket() {
-  for _ in $(seq 100); do [[ -S $1 ]] && return; sleep 0.1; done
-  fail "no socket at $1"
-}
 case $case in
   mute | greets)
     "$here/broken_bus.py" "$case" "$bus" &
-    helpers+=($!) ;;
+    kill_at_exit $! ;;
   healthy)
     dbus-daemon --session --nofork --address="unix:path=$bus" 2>/dev/null &
-    helpers+=($!) ;;
+    kill_at_exit $! ;;
   *) fail "unknown case $case" ;;
 esac
-wait_socket "$bus"
+wait_for 30 "no socket at $bus" test -S "$bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
 if [[ $case == healthy ]]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  helpers+=($!)
+  kill_at_exit $!
   for _ in $(seq 100); do
     dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus / \
       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' && break
@@ -50,7 +42,7 @@ if [[ $case == healthy ]]; then
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
     >/dev/null || fail "the accessibility bus launcher did not start"
   dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" >"$work/monitor" 2>&1 &
-  helpers+=($!)
+  kill_at_exit $!
   for _ in $(seq 100); do  # it tells of its own connection first
     [[ -s $work/monitor ]] && break
     sleep 0.1

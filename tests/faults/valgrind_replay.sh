@@ -5,12 +5,10 @@
 # Usage: valgrind_replay.sh BUILD_DIR SANITIZED(ON/OFF)
 set -euo pipefail
 build=$(cd "$1" && pwd)
-if [[ ${2:-OFF} == ON ]]; then
-  echo "SKIPPED: valgrind cannot run a program built with AddressSanitizer (LeakSanitizer checks it)"
-  exit 77
-fi
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+. "$(dirname "$0")/../x-lib.sh"
+skip_when_sanitized "${2:-OFF}" "valgrind cannot run a program built with AddressSanitizer (LeakSanitizer checks it)"
+work=$(mktemp -d)
+log=$work/valgrind.log
 status=0
 (cd "$build" && valgrind --leak-check=full --show-leak-kinds=definite,indirect \
   --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --log-file="$log" \

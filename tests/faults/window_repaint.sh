@@ -4,23 +4,37 @@
 # pixel for pixel what it was (wall_cells.py), whatever the heads did meanwhile.
 # Usage: window_repaint.sh BUILD_DIR cover|minimise|resize
 set -euo pipefail
-build=$(cd "$1" && pwd)
 case=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x-lib.sh"
-in_xvfb "$0" "$build" "$case"
-start_x
+x_test "$@"
 
 board_shot() {  # board_shot FILE: the board region of the game window, as PPM
   import -window "$board" "$work/window.png"
   convert "$work/window.png" -crop 480x416+32+32 +repage "$1"
 }
 geometry() { xdotool getwindowgeometry "$board" | awk '/Geometry/ { print $2 }'; }
+board_shown() { windows | grep -qx "$board"; }
+board_hidden() { ! board_shown; }
+green_over_board() {  # the other window covers the board
+  import -window root "$work/root.png"
+  green=$(convert "$work/root.png" -crop 480x416+40+60 +repage -format %c histogram:info:- |
+    awk 'index($0, "#008000") { n += $1 } END { print n + 0 }')
+  ((green > 150000))
+}
+maximized() { xprop -id "$board" _NET_WM_STATE | grep -q MAXIMIZED; }
+not_maximized() { ! maximized; }
+sized() { [[ $(geometry) == "$1" ]]; }
+# The board as it was: its wall cells pixel for pixel, and the window beside it blue.
+intact() {
+  board_shot "$work/after.ppm" &&
+    "$here/wall_cells.py" "$work/before.ppm" "$work/after.ppm" >"$work/walls.txt" 2>&1 &&
+    [[ $(count_colour "$board" 60x10+520+200 "#0000FF") -eq 600 ]]
+}
 
 export SDL_AUDIODRIVER=dummy
 start_game "$build"
 open_board
-sleep 1  # the heads are on their way
 check_board
 board_shot "$work/before.ppm"
 
@@ -28,21 +42,17 @@ case $case in
   cover)
     display -title cover -geometry 800x600+0+0 -size 800x600 xc:green &
     cover=$!
-    xdotool search --sync --onlyvisible --name '^cover$' >/dev/null
-    sleep 0.5
-    import -window root "$work/root.png"
-    green=$(convert "$work/root.png" -crop 480x416+40+60 +repage -format %c histogram:info:- |
-      awk 'index($0, "#008000") { n += $1 } END { print n + 0 }')
-    ((green > 150000)) || fail "the other window did not cover the board ($green green pixels)"
-    sleep 1
+    kill_at_exit $cover
+    wait_for 30 "the other window did not cover the board" green_over_board
+    sleep 1  # covered for a second, while the heads move on below
     kill $cover
     wait $cover 2>/dev/null || true ;;
   minimise)
     xdotool windowminimize --sync "$board"
-    windows | grep -qx "$board" && fail "the game window is still shown"
-    sleep 1
+    wait_for 30 "the game window is still shown" board_hidden
+    sleep 1  # minimised for a second, while the heads move on
     xdotool windowactivate --sync "$board"
-    windows | grep -qx "$board" || fail "the game window did not come back" ;;
+    wait_for 30 "the game window did not come back" board_shown ;;
   resize)
     was=$(geometry)
     # A maximised window keeps its size: a double click on its title bar (openbox's default
@@ -50,17 +60,18 @@ case $case in
     read -r x y < <(xwininfo -id "$board" | awk '/Absolute upper-left X/ { x = $4 }
       /Absolute upper-left Y/ { print x, $4 }')
     xdotool mousemove $((x + 300)) $((y - 8)) click --repeat 2 --delay 80 1
-    sleep 0.5
+    wait_for 30 "the double click did not un-maximize the window" not_maximized
     xdotool windowsize --sync "$board" 300 200
-    [[ $(geometry) == 300x200 ]] || fail "the window was not made smaller (it is $(geometry))"
-    sleep 1
+    wait_for 30 "the window was not made smaller" sized 300x200
+    sleep 1  # small for a second, while the heads move on
     xdotool windowsize --sync "$board" 640 461  # the design at zoom 1 from the corner
     echo "resized from $was to 300x200, then $(geometry)" ;;
   *) fail "unknown case $case" ;;
 esac
-sleep 0.5
-board_shot "$work/after.ppm"
-"$here/wall_cells.py" "$work/before.ppm" "$work/after.ppm" || fail "the board did not come back intact"
-[[ $(count_colour "$board" 60x10+520+200 "#0000FF") -eq 600 ]] || fail "the window beside the board is not blue"
+deadline=$((SECONDS + 30))
+until intact; do
+  ((SECONDS < deadline)) || fail "the board did not come back intact: $(cat "$work/walls.txt")"
+  sleep 0.2
+done
 play_and_escape
 echo "faults.window.$case: passed"

@@ -12,11 +12,13 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -797,6 +799,108 @@ TEST_F(SoundPlayerTest, LeavesTheProcessSignalHandlersAlone) {
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
     }
+}
+
+// SDL's disk driver opens its file with fopen, which waits for good on a FIFO nobody reads: the
+// player takes only a regular file or a new file in a folder it may write, and otherwise every
+// command fails at once with one line.
+TEST_F(SoundPlayerTest, TheDiskDriversFileIsOneThatOpensAtOnce) {
+    write_file(sound_file("short11.wav"), sine_wav(0.1));
+    const fs::path fifo = output_dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = output_dir.path() / "folder";
+    fs::create_directory(folder);
+    const fs::path existing = output_dir.path() / "existing.raw";
+    write_file(existing, {1, 2, 3});
+    struct Case {
+        fs::path file;
+        bool taken;
+    };
+    const Case cases[] = {
+        {fifo, false},
+        {folder, false},
+        {"/dev/null", false},
+        {output_dir.path() / "none" / "device.raw", false},
+        {output_dir.path() / "new.raw", true},
+        {existing, true},
+    };
+    for (const Case& c : cases) {
+        ::setenv("SDL_DISKAUDIOFILE", c.file.c_str(), 1);
+        reported.clear();
+        open_player();
+        int result = -1;
+        const double ms = milliseconds_taken(
+            [&] { result = player->execute(command("play", "short11.wav", " wait")); });
+        player.reset();
+        if (c.taken) {
+            EXPECT_EQ(result, kSoundOk) << c.file;
+            EXPECT_TRUE(reported.empty()) << c.file;
+            EXPECT_GT(test::peak_of_raw_s16(c.file), 1000) << c.file;
+            continue;
+        }
+        EXPECT_EQ(result, kSoundNoDevice) << c.file;
+        EXPECT_LT(ms, 1000.0) << c.file;
+        ASSERT_EQ(reported.size(), 1u) << c.file;
+        EXPECT_EQ(reported[0], "gobix: sound: SDL_DISKAUDIOFILE " + c.file.string() +
+                                   " is neither a regular file nor a new file in a writable "
+                                   "folder: the game plays on without sound");
+    }
+}
+
+// A command's thread that hangs (here in the reporter, as it would in a library that waits for
+// good) holds no later call up for longer than the longest it may take; from then on the player
+// is silent, every call returns at once, and it is said in one line.
+TEST_F(SoundPlayerTest, ACommandThreadThatHangsIsGivenUp) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hanging = false;
+    bool released = false;
+    bool returned = false;
+    SoundPlayerOptions options;
+    options.longest_soon = 1s;
+    options.report = [&](const std::string& line) {
+        std::unique_lock lock(mutex);
+        reported.push_back(line);
+        if (line.find("did not start") != std::string::npos) {
+            return;
+        }
+        hanging = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        returned = true;
+        changed.notify_all();
+    };
+    player = std::make_unique<SoundPlayer>(std::move(options));
+    write_file(sound_file("short11.wav"), sine_wav(0.1));
+    const auto sent = Clock::now();
+    player->execute_soon(command("play", "missing.wav"));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return hanging; }));
+    }
+    EXPECT_EQ(player->execute(command("play", "short11.wav")), kSoundNoDevice);
+    const auto given_up_after = Clock::now() - sent;
+    measured("a hanging command given up after",
+             std::chrono::duration<double, std::milli>(given_up_after).count());
+    EXPECT_GE(given_up_after, 1s);
+    EXPECT_LT(given_up_after, 3s);
+    const double later = milliseconds_taken([&] {
+        EXPECT_EQ(player->execute(command("stop", "short11.wav")), kSoundNoDevice);
+        player->beep();
+        player->stop_all();
+        EXPECT_FALSE(playing("short11.wav"));
+        player->execute_soon(command("play", "short11.wav"));
+        player.reset();
+    });
+    EXPECT_LT(later, 500.0);
+    std::unique_lock lock(mutex);
+    released = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return returned; }));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[1],
+              "gobix: sound: the sound did not start within 1 s: the game plays on "
+              "without sound");
 }
 
 // Without a device every command fails at once, and the cause is told once for the whole run.

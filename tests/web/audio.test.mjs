@@ -1,9 +1,13 @@
 // What the page's sound output carries, measured at its end (an analyser before the speakers):
-// the march on the title screen, silence once "GO !" stops it, the level-start tune; and a
+// the march on the title screen, silence once "GO !" stops it, the level-start tune, the beep
+// made of the same samples as the desktop's; and a
 // browser that refuses sound before a gesture starts the march at the first click.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { dBFS, go, kDeadline, launch, open, serve, waitForLevel } from './lib.mjs';
+import { execFileSync } from 'node:child_process';
+import {
+  beepSamples, dBFS, go, kDeadline, launch, open, serve, waitForLevel, watchWithoutGesture,
+} from './lib.mjs';
 
 let server;
 before(async () => {
@@ -39,13 +43,20 @@ describe('where the browser allows sound at once', () => {
     await context.close();
   });
 
-  it('beeps for a dot eaten', async () => {
+  it('beeps for a dot eaten, with the desktop\'s own samples', async () => {
+    const desktop = execFileSync(beepSamples, { encoding: 'utf8' }).trim().split('\n').map(Number);
     const { page, context } = await open(browser, server.url);
+    const played = await page.evaluate(() => window.gobix.beepSamples());
+    assert.equal(played.length, desktop.length);
+    // A 16-bit sample as Web Audio holds it: exactly its value over 32768.
+    const differing = played.findIndex((s, i) => s !== desktop[i] / 32768);
+    assert.equal(differing, -1, `sample ${differing}: ${played[differing] * 32768} against ${desktop[differing]}`);
     await go(page);
     await waitForLevel(page, kSilent, 'silence after the level-start tune', true);
     await page.keyboard.press('ArrowRight');
     const beep = await waitForLevel(page, kHeard, 'the beep');
-    assert.ok(beep <= 0.36, `the beep peaked at ${beep}`);
+    const loudest = Math.max(...desktop.map(Math.abs)) / 32768;
+    assert.ok(beep <= loudest + 0.02, `the beep peaked at ${beep}, its samples at ${loudest}`);
     await context.close();
   });
 });
@@ -54,12 +65,46 @@ describe('where the browser waits for a gesture', () => {
   it('starts the march at the first click', async () => {
     const browser = await launch({ autoplay: false });
     try {
-      const { page, context } = await open(browser, server.url);
-      assert.equal(await page.evaluate(() => window.gobix.audioState()), 'suspended');
+      const context = await browser.newContext({ viewport: { width: 1300, height: 922 } });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      // Until the click nothing on the page may look as if the user had acted.
+      const quiet = await watchWithoutGesture(page);
+      await quiet.waitFor('window.gobix?.ready === true', 'the page getting ready');
+      await quiet.waitFor("window.gobix.sounds.some((s) => s.name === 'Excelsor.mid')",
+        'the march being asked for');
+      assert.equal(await quiet.read('window.gobix.audioState()'), 'suspended');
+      assert.equal(await quiet.read('navigator.userActivation.hasBeenActive'), false);
       await page.mouse.click(5, 5);
       await page.waitForFunction(() => window.gobix.audioState() === 'running', null, { timeout: kDeadline });
       await waitForLevel(page, kHeard, 'the march after a click');
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('where the browser cannot make an AudioContext', () => {
+  it('plays silently and says so once', async () => {
+    const browser = await launch();
+    try {
+      const refuse = () => {
+        window.AudioContext = class {
+          constructor() {
+            throw new Error('no audio device');
+          }
+        };
+        delete window.webkitAudioContext;
+      };
+      const { page, context, lines } = await open(browser, server.url, { init: refuse });
+      await go(page);
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => JSON.parse(window.gobix.stateNow()).score >= 20, null, { timeout: kDeadline });
+      const told = lines.filter((l) => l.startsWith('gobix: sound') || l.startsWith('pageerror'));
+      assert.deepEqual(told, ['gobix: sound: no sound output (no audio device); the game plays on without sound']);
+      assert.equal(await page.evaluate(() => window.gobix.audioState()), 'none');
       await context.close();
     } finally {
       await browser.close();

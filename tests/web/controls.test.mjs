@@ -1,8 +1,14 @@
 // What moves the gobix on the page: the arrow keys, a gamepad and a touch swipe; and what holds
-// the game still: a hidden tab. A sound the host lost costs one console line and nothing else.
+// the game still: a hidden tab, the credits box, a page the browser froze. A sound the host lost
+// costs one console line and nothing else.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  go, kDeadline, kMovableClock, launch, open, serve, setHidden, site, state, stickTable,
+  virtualTime, waitForState,
+} from './lib.mjs';
 
 let browser;
 let server;
@@ -40,23 +46,66 @@ describe('a hidden tab', () => {
     await go(page);
     await page.keyboard.press('ArrowDown');
     await waitForState(page, (s) => s.t > 800, 'some play');
-    // The browser tells the page it is hidden as it does when its tab goes to the background.
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
-    await setHidden(true);
+    await setHidden(page, true);
     const frozen = await state(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
     await page.waitForTimeout(1500);
     assert.deepEqual(await state(page), frozen);
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
-    await setHidden(false);
+    await setHidden(page, false);
     const shownAt = Date.now();
     const resumed = await waitForState(page, (s) => s.t >= frozen.t + 500, 'half a second more');
     // It went on from where it stood: no jump over the hidden time.
     assert.ok(resumed.t - frozen.t <= Date.now() - shownAt + 200, `${resumed.t - frozen.t} ms`);
+    await context.close();
+  });
+});
+
+describe('the credits box with the tab hidden and shown again meanwhile', () => {
+  it('still holds the game: no time passes until the box is closed', async () => {
+    const { page, context } = await open(browser, server.url, { init: kMovableClock });
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    await page.locator('#kc').click();
+    await page.locator('#about').waitFor({ timeout: kDeadline });
+    const opened = await virtualTime(page);
+    // The tab hidden and shown again, the box left open a while after, then OK: all at once,
+    // and less than a second in all, which the page would count as frozen and stand still for.
+    const closedAt = Date.now();
+    await page.evaluate(() => {
+      for (const hidden of [true, false]) {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }
+      window.testClockJump(800);
+      document.getElementById('ok').click();
+    });
+    const resumed = await waitForState(page, (s) => s.t > opened, 'the game going on');
+    // It went on from where the box stopped it: no jump over the time the box stayed open.
+    assert.ok(resumed.t - opened <= Date.now() - closedAt + 150, `${resumed.t - opened} ms`);
+    await context.close();
+  });
+});
+
+describe('a page the browser froze', () => {
+  it('stands the game still for the frozen time instead of playing it at once', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowDown');
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    // The page's only thread held for 2.5 s: no timer, no event runs meanwhile.
+    const before = await page.evaluate(() => {
+      const t = window.gobix.virtualTime();
+      const from = performance.now();
+      while (performance.now() - from < 2500);
+      return t;
+    });
+    await page.waitForFunction((w) => window.gobix.wakes > w, wakes, { timeout: kDeadline });
+    const after = await virtualTime(page);
+    assert.ok(after - before < 1000, `${after - before} ms of play went by in one wake-up`);
+    await waitForState(page, (s) => s.t >= after + 300, 'the game going on');
     await context.close();
   });
 });
@@ -98,6 +147,57 @@ describe('a gamepad', () => {
   });
 });
 
+describe('a gamepad over time', () => {
+  it('presses once for a button held down, however long', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.evaluate(() => { window.testPad.buttons[12].pressed = true; }); // D-pad up, held
+    const polls = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForFunction((p) => window.gobix.padPolls >= p + 15, polls, { timeout: kDeadline });
+    assert.deepEqual(await page.evaluate(() => window.gobix.padPresses), ['up']);
+    await context.close();
+  });
+
+  it('is read again once a hidden tab is shown', async () => {
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    await setHidden(page, true);
+    // The look already due may still come; after it, none.
+    await page.waitForTimeout(100);
+    const hidden = await page.evaluate(() => window.gobix.padPolls);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.gobix.padPolls), hidden);
+    await setHidden(page, false);
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = true; }); // south: "GO !"
+    await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
+    await context.close();
+  });
+});
+
+describe('the stick', () => {
+  it('presses the arrows of every front end\'s stick table', async () => {
+    const rows = readFileSync(stickTable, 'utf8').split('\n').filter((l) => l && !l.startsWith('#'))
+      .map((l) => l.split(/\s+/)).map(([x, y, arrow]) => ({ x: Number(x), y: Number(y), arrow }));
+    assert.ok(rows.length >= 20);
+    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    const pressed = [];
+    for (const { x, y } of rows) {
+      // As a browser gives the axes: from -1 to 1.
+      const unit = (v) => (v < 0 ? v / 32768 : v / 32767);
+      const polls = await page.evaluate(([ux, uy]) => {
+        window.testPad.axes[0] = ux;
+        window.testPad.axes[1] = uy;
+        return window.gobix.padPolls;
+      }, [unit(x), unit(y)]);
+      await page.waitForFunction((p) => window.gobix.padPolls > p, polls, { timeout: kDeadline });
+      const presses = await page.evaluate(() => window.gobix.padPresses.splice(0));
+      pressed.push(presses.length === 0 ? '-' : presses.map((p) => p[0].toUpperCase() + p.slice(1)).join(','));
+    }
+    assert.deepEqual(pressed, rows.map((r) => r.arrow));
+    await context.close();
+  });
+});
+
 describe('touch', () => {
   it('a swipe on the board is its arrow and a tap is Space; the page does not scroll', async () => {
     const { page, context } = await open(browser, server.url, { touch: true, viewport: { width: 915, height: 412 } });
@@ -126,13 +226,32 @@ describe('touch', () => {
   });
 });
 
+// The game's silly.wav (one 16-byte format chunk at 12, its data chunk at 36) made into what the
+// desktop refuses though a browser would play it.
+const silly = readFileSync(join(site, 'gobixone/silly.wav'));
+const withRiffSize = (bytes) => {
+  bytes.writeUInt32LE(bytes.length - 8, 4);
+  return bytes;
+};
+const kRefusedByTheDesktop = {
+  'half of it': withRiffSize(Buffer.from(silly.subarray(0, silly.length >> 1))),
+  'two format chunks': withRiffSize(Buffer.concat([silly.subarray(0, 36), silly.subarray(12, 36), silly.subarray(36)])),
+  'a-law samples': (() => {
+    const bytes = Buffer.from(silly);
+    bytes.writeUInt16LE(6, 20);
+    return bytes;
+  })(),
+};
+
 describe('a sound the page cannot play', () => {
-  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its header).
+  // Missing on the host, or not a sound at all (a page of text, a WAV cut short after its
+  // header), or one the desktop's checks refuse.
   const cases = [
     ['missing', { refuse: ['gobixone/silly.wav'] }],
     ['not a sound', { replace: { 'gobixone/silly.wav': Buffer.from('<html>not found</html>') } }],
     ['never sent to its end', { stall: ['gobixone/silly.wav'] }],
     ['cut short', { replace: { 'gobixone/silly.wav': Buffer.from('RIFF\x24\x08\x00\x00WAVEfmt ', 'latin1') } }],
+    ...Object.entries(kRefusedByTheDesktop).map(([what, bytes]) => [what, { replace: { 'gobixone/silly.wav': bytes } }]),
   ];
   for (const [what, options] of cases) {
     it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {

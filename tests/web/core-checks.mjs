@@ -1,13 +1,14 @@
 // The core of the page as a player meets it, written once against the engine adapter
 // (engines.mjs) and run in each engine: the title, "GO !", keys moving the gobix, the board on
 // screen as the runner draws it, replays at speed=max ending in the runner's state, the zoom of
-// a phone's layout, and a browser without sound output.
+// a phone's layout, the one-file page from disk, and a browser without sound output.
 import assert from 'node:assert/strict';
 import { copyFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
   decodePng, goldenScripts, kDeadline, nativeState, readPng, runNative, runnerFolder, scriptOfRun,
-  scripts, serve,
+  scripts, serve, singleFile,
 } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
@@ -228,15 +229,34 @@ export const kCoreChecks = [
     await tab.close();
   }],
 
+  ['gobix.html opened from disk shows the title and plays', async (engine) => {
+    const tab = await openReady(engine, pathToFileURL(singleFile).href);
+    assert.equal(await tab.evaluate(() => window.gobix.screen), 'title');
+    await go(tab);
+    await tab.press('ArrowLeft');
+    const s = await waitForState(tab, (x) => x.gobix_x < kStart.x && x.score > 0, 'the gobix eating to the left');
+    assert.equal(s.dir_x, -1);
+    await tab.waitFor(() => document.getElementById('text1').value !== '', 'a score shown');
+    assert.deepEqual((await tab.lines()).filter((line) => /gobix:/.test(line)), []);
+    await tab.close();
+  }],
+
   ['sound starts after a gesture, or the page says once that it has none and plays on', async (engine, { server }) => {
     const tab = await openReady(engine, server.url);
     await go(tab);
-    // The page gives a working output 3 s after the gesture before it says anything.
-    await new Promise((done) => setTimeout(done, 3500));
+    // The page gives a working output 3 s after the gesture before it says anything; meanwhile
+    // the level-start tune (under 2 s) reaches the output where there is one.
+    const told = Date.now() + 3500;
+    let heard = false;
+    while (Date.now() < told) {
+      heard = heard || (await tab.evaluate(() => window.gobix.level())) > 0.1;
+      await new Promise((done) => setTimeout(done, 20));
+    }
     const running = (await tab.evaluate(() => window.gobix.audioState())) === 'running';
     // Chromium and WebKitGTK play into a sound output of their own without a device; Firefox
-    // needs the machine's, which a test machine has not.
+    // needs the machine's, which the adapter keeps from it.
     assert.equal(running, engine.name !== 'firefox', `the sound output ${running ? 'runs' : 'never started'}`);
+    assert.equal(heard, running, `the level-start tune ${heard ? 'heard' : 'not heard'}`);
     await tab.press('ArrowRight');
     await waitForState(tab, (s) => s.score > 0 && s.gobix_x > kStart.x, 'a dot eaten');
     await new Promise((done) => setTimeout(done, 3500));

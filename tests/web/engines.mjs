@@ -68,9 +68,11 @@ async function firefox() {
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
-    // Sound may start without a gesture, as Chromium's tests allow it; the machine's own sound
-    // output decides whether it starts at all.
+    // Sound may start without a gesture, as Chromium's tests allow it.
     extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false },
+    // No sound server and no ALSA device reach it, so that every machine tests the page in a
+    // Firefox without sound output.
+    env: { ...process.env, PULSE_SERVER: 'unix:/nonexistent', ALSA_CONFIG_PATH: '/dev/null', JACK_NO_START_SERVER: '1' },
   });
   return {
     name: 'firefox',
@@ -112,10 +114,9 @@ function freePort() {
 async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
-  const [data] = await Promise.race([
-    once(xvfb.stdio[3], 'data'),
-    once(xvfb, 'exit').then(([code]) => { throw new Error(`Xvfb exited (${code})`); }),
-  ]);
+  process.on('exit', () => xvfb.kill());
+  const [data] = await Promise.race([once(xvfb.stdio[3], 'data'), once(xvfb, 'exit')]);
+  if (xvfb.exitCode !== null || xvfb.signalCode !== null) throw new Error(`Xvfb exited (${data})`);
   return { display: `:${String(data).trim()}`, xvfb };
 }
 
@@ -128,6 +129,7 @@ async function webkitSession(display, ratio) {
     stdio: ['ignore', 'ignore', 'ignore'],
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1' },
   });
+  process.on('exit', () => driver.kill());
   const until = Date.now() + kDeadline;
   for (;;) {
     try {
@@ -160,8 +162,8 @@ const kWebKitKeys = {
   Space: 'SPACE', Enter: 'ENTER',
 };
 
-// The page's console, which this driver does not report: collected from the moment the page is
-// open, which is before it is ready.
+// The page's console, which this driver does not report: collected from the page's load event
+// on (what it says earlier is missed here).
 const kCollectConsole = () => {
   if (window.testLines) return;
   window.testLines = [];

@@ -15,6 +15,8 @@ export const source = resolve(here, '../..');
 export const site = process.env.GOBIX_SITE || join(source, 'build-web/site');
 export const singleFile = process.env.GOBIX_SINGLE_FILE || join(source, 'build-web/gobix.html');
 export const nativeRunner = process.env.GOBIX_REPLAY || join(source, 'build/gobix-replay');
+export const beepSamples = process.env.GOBIX_BEEP_SAMPLES || join(source, 'build/beep-samples');
+export const stickTable = join(source, 'tests/frontend/stick-table.txt');
 export const scripts = join(here, 'scripts');
 export const goldenScripts = join(source, 'tests/replay/golden');
 
@@ -91,8 +93,8 @@ export async function launch({ autoplay = true } = {}) {
 }
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
-export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch: touch });
+export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch: touch, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
@@ -105,6 +107,36 @@ export async function open(browser, url, { viewport = { width: 1300, height: 922
     throw new Error(`the page never got ready: ${error.message}\nits console:\n${lines.join('\n')}`);
   }
   return { page, context, lines };
+}
+
+// Playwright's page.evaluate and waitForFunction run their code as if the user had acted
+// (Chromium's user activation), which unlocks the page's sound by itself. To watch a page that has
+// had no gesture, `watchWithoutGesture` reads an expression through the browser's own protocol,
+// without one: read(expression) gives its value, waitFor(expression, what) polls until it is true.
+export async function watchWithoutGesture(page) {
+  const session = await page.context().newCDPSession(page);
+  const read = async (expression) => {
+    const { result, exceptionDetails } = await session.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  };
+  const waitFor = async (expression, what) => {
+    const until = Date.now() + kDeadline;
+    while (!(await read(expression))) {
+      if (Date.now() > until) throw new Error(`${what} never happened (${expression})`);
+      await new Promise((wake) => setTimeout(wake, 20));
+    }
+  };
+  return { read, waitFor };
+}
+
+// The title face's left edge now, in design pixels, as the page last placed it.
+export async function faceX(page) {
+  const transform = await page.evaluate(() => document.getElementById('face').style.transform);
+  const x = /^translate\(calc\(var\(--u\) \* (-?\d+)\)/.exec(transform);
+  if (!x) throw new Error(`the face stands at '${transform}'`);
+  return Number(x[1]);
 }
 
 // Presses "GO !" and waits for the game window.
@@ -145,6 +177,30 @@ export async function waitForState(page, check, what) {
     await page.waitForTimeout(50);
   }
 }
+
+// An init script that lets a test move the page's clock on (window.testClockJump(ms)), as real
+// time passing in one go between two of the page's wake-ups would.
+export const kMovableClock = () => {
+  const realNow = performance.now.bind(performance);
+  let ahead = 0;
+  performance.now = () => realNow() + ahead;
+  window.testClockJump = (ms) => {
+    ahead += ms;
+  };
+};
+
+// Tells the page its tab is hidden or shown, as the browser does when the tab goes to the
+// background or comes back.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The game's virtual time, in milliseconds.
+export const virtualTime = (page) => page.evaluate(() => window.gobix.virtualTime());
 
 // The board's pixels as RGBA bytes.
 export async function boardPixels(page) {

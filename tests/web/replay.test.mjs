@@ -1,13 +1,14 @@
 // Demo playback: ?replay=NAME plays the runner's own script format, and at speed=max the page
 // ends in the native runner's state, its board the runner's picture pixel for pixel. At real
-// speed a capture holds the game for exactly its sound's length.
+// speed a capture holds the game for exactly its sound's length, even from a late wake-up, and
+// the player's keys do not reach the game.
 import assert from 'node:assert/strict';
-import { copyFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
-  boardPixels, goldenScripts, kDeadline, launch, nativeState, open, readPng, runNative,
-  runnerFolder, scriptOfRun, scripts, serve, site, wavMilliseconds,
+  boardPixels, goldenScripts, kDeadline, kMovableClock, launch, nativeState, open, readPng,
+  runNative, runnerFolder, scriptOfRun, scripts, serve, site, virtualTime, wavMilliseconds,
 } from './lib.mjs';
 
 let browser;
@@ -82,11 +83,74 @@ describe('the address', () => {
     assert.ok(!server.requests.some((p) => p.includes('..') || p.includes('etc')));
   });
 
+  it('says in one line that it ignores unknown parameters, however many', async () => {
+    const query = Array.from({ length: 1200 }, (_, i) => `p${i}=1`).join('&');
+    const { page, context, lines } = await open(browser, `${server.url}?${query}&p7=2`);
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
+    const told = lines.filter((l) => l.startsWith('gobix: address'));
+    assert.deepEqual(told, ["gobix: address: unknown parameters 'p0', 'p1', 'p2' and 1197 more, ignored"]);
+    await context.close();
+  });
+
   it('refuses a script the runner refuses, with the runner\'s reason', async () => {
     const { page, context, lines } = await open(browser, `${server.url}?replay=gobix.css`);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     assert.ok(lines.some((l) => /gobix: replay gobix.css: line 1: expected a time/.test(l)), lines.join('\n'));
     await context.close();
+  });
+});
+
+// What the native runner says when it refuses `script` (status 2), without its own name.
+function nativeRefusal(folder, script) {
+  try {
+    runNative(folder, [script, '--state', '--only', 'none']);
+  } catch (error) {
+    assert.equal(error.status, 2, String(error.stderr));
+    return String(error.stderr).split('\n')[0].replace(/^gobix-replay: /, '');
+  }
+  throw new Error(`the runner accepted ${script}`);
+}
+
+// `body` after enough comment lines to make the script `size` bytes long.
+function padded(body, size) {
+  const line = `# ${'padding '.repeat(12)}\n`;
+  const room = size - body.length;
+  const lines = line.repeat(Math.floor(room / line.length));
+  return lines + '#'.repeat(room - lines.length - 1) + '\n' + body;
+}
+
+describe('a large or odd script', () => {
+  const kLongest = 64 << 20; // the runner's bound
+
+  it('plays as the runner does, well past the stack\'s size and up to the runner\'s bound', async () => {
+    const body = readFileSync(join(runner.folder, 'three-minutes.script'), 'latin1');
+    for (const [name, size] of [['two-megabytes.script', 2 << 20], ['longest.script', kLongest]]) {
+      writeFileSync(join(runner.folder, name), padded(body, size), 'latin1');
+      const { page, context, lines } = await playFlatOut(name);
+      const expected = nativeState(runner.folder, join(runner.folder, name));
+      assert.equal(await page.evaluate(() => window.gobix.state), expected, `${name}\n${lines.join('\n')}`);
+      assert.deepEqual(lines.filter((l) => l.startsWith('pageerror') || l.startsWith(`gobix: replay ${name}`)), []);
+      await context.close();
+    }
+  });
+
+  it('refuses what the runner refuses, in one line with the runner\'s reason: too long, a NUL byte', async () => {
+    const body = readFileSync(join(runner.folder, 'level-start.script'), 'latin1');
+    const scripts = [
+      ['too-long.script', padded(body, kLongest + 1)],
+      ['nul.script', '0 key 37\n50 key 3\u00009\n100 end\n'],
+      ['nul-alone.script', '0 key 37\n\u0000\n100 end\n'],
+    ];
+    for (const [name, text] of scripts) {
+      const path = join(runner.folder, name);
+      writeFileSync(path, text, 'latin1');
+      const reason = nativeRefusal(runner.folder, path).replace(`cannot read ${path}: `, '');
+      const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+      assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
+      const told = lines.filter((l) => l.startsWith('gobix: replay') || l.startsWith('pageerror'));
+      assert.deepEqual(told, [`gobix: replay ${name}: ${reason}`]);
+      await context.close();
+    }
   });
 });
 
@@ -106,6 +170,45 @@ describe('a capture at real speed', () => {
     // In real time too: the restart's tune waited for the whole caught tune.
     assert.ok(next.real - sounds[caught].real >= length - 5,
       `held ${next.real - sounds[caught].real} ms of ${length}`);
+    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
+    await context.close();
+  });
+});
+
+describe('a demo at real speed', () => {
+  it('plays its script\'s keys only: the player\'s keys, Escape included, never reach the game', async () => {
+    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`);
+    await page.waitForFunction(() => window.gobix.virtualTime() > 300, null, { timeout: kDeadline });
+    for (const key of ['ArrowLeft', 'ArrowUp', 'Escape']) await page.keyboard.press(key);
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
+    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    assert.equal(await page.evaluate(() => window.gobix.state), expected);
+    await context.close();
+  });
+
+  it('holds a capture for the caught tune\'s whole length from a wake-up that came late', async () => {
+    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`, { init: kMovableClock });
+    // Caught at 5850 ms: the page's clock jumps 600 ms between two wake-ups shortly before, so
+    // that the wake-up that runs the capture comes late.
+    const until = Date.now() + kDeadline;
+    while ((await virtualTime(page)) < 5400) {
+      assert.ok(Date.now() < until, 'the demo never got near the capture');
+      await page.waitForTimeout(10);
+    }
+    await page.evaluate(() => window.testClockJump(600));
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    const sounds = await page.evaluate(() => window.gobix.sounds);
+    const caught = sounds.findIndex((s) => s.name === 'silly.wav' && s.verb === 'play');
+    assert.ok(caught > 0, JSON.stringify(sounds));
+    // The first sound is the load's, at virtual time 0: the capture's own came this much late.
+    const late = sounds[caught].real - sounds[0].real - sounds[caught].virtual;
+    assert.ok(late > 100, `the capture's wake-up was only ${late} ms late`);
+    const next = sounds[caught + 1];
+    const length = wavMilliseconds(join(site, 'gobixone', 'silly.wav'));
+    assert.ok(next.real - sounds[caught].real >= length - 5,
+      `held ${next.real - sounds[caught].real} ms of ${length}, ${late} ms late`);
     const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
     assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();

@@ -2,7 +2,7 @@
 // focus, the credits box, Escape back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, serve, state, waitForState } from './lib.mjs';
+import { faceX, go, kDeadline, launch, open, serve, setHidden, state, waitForState } from './lib.mjs';
 
 let browser;
 let server;
@@ -74,6 +74,42 @@ describe('the title screen', () => {
     assert.equal(s.niveau, 0);
     await context.close();
   });
+
+});
+
+describe('the title face', () => {
+  it('after a late wake takes one step, not every step it missed', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
+    // The page's thread held for a second, as a busy or stalled machine holds it.
+    const [before, after] = await page.evaluate(async () => {
+      const x = () => Number(/\* (-?\d+)\)/.exec(document.getElementById('face').style.transform)[1]);
+      const start = x();
+      const until = performance.now() + 1000;
+      while (performance.now() < until) { /* busy */ }
+      await new Promise((done) => setTimeout(done, 100));
+      return [start, x()];
+    });
+    // The late wake's one step, and at most the next one due 200 ms after it.
+    assert.ok(after - before <= 8, `the face went from ${before} to ${after} at once`);
+    await context.close();
+  });
+
+  it('stands still in a hidden tab, and goes on from there once shown', async () => {
+    const { page, context } = await open(browser, server.url);
+    await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
+    await setHidden(page, true);
+    const hidden = await faceX(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    await page.waitForTimeout(1200);
+    assert.equal(await faceX(page), hidden);
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
+    await setHidden(page, false);
+    await page.waitForFunction((x) => Number(/\* (-?\d+)\)/.exec(document.getElementById('face').style.transform)[1]) > x,
+      hidden, { timeout: kDeadline });
+    assert.equal(await faceX(page), hidden + 4);
+    await context.close();
+  });
 });
 
 describe('the game window', () => {
@@ -142,6 +178,22 @@ describe('the game window', () => {
     await context.close();
   });
 
+  it('Escape during a blocking sound ends the run with every sound of the game silenced', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('Space');
+    // Caught at 5850 ms: the tune holds the game for two seconds.
+    await waitForState(page, (s) => s.vies === 2, 'the first capture');
+    assert.deepEqual(await page.evaluate(() => window.gobix.playingNow()), ['silly.wav']);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
+    // The key waited for the tune's end, as the desktop's frozen thread makes it wait, and the
+    // restart's level-start tune began; nothing of the game plays over the title's march.
+    const playing = await page.evaluate(() => window.gobix.playingNow());
+    assert.deepEqual(playing.filter((name) => name !== 'Excelsor.ogg'), []);
+    await context.close();
+  });
+
   it('Escape ends the run: the title screen again, the march again, the high score gone', async () => {
     const { page, context } = await open(browser, server.url);
     await go(page);
@@ -160,6 +212,7 @@ describe('the game window', () => {
     assert.equal(await page.locator('#text3').inputValue(), '');
     await context.close();
   });
+
 });
 
 describe('the page', () => {
@@ -190,12 +243,31 @@ describe('the page', () => {
     await go(page);
     const board = () => page.locator('#board').boundingBox();
     assert.deepEqual(await board(), { x: 0, y: 0, width: 1280, height: 896 });
+    // No whole k of 2 fits: the fraction at which the design just fits.
     await page.setViewportSize({ width: 800, height: 600 });
-    await page.waitForFunction(() => window.gobix.k === 1, null, { timeout: kDeadline });
+    await page.waitForFunction(() => window.gobix.k === 1.25, null, { timeout: kDeadline });
     const small = await board();
-    assert.equal(small.width, 640);
-    assert.equal(small.height, 448);
+    assert.equal(small.width, 800);
+    assert.equal(small.height, 560);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering), 'pixelated');
     await context.close();
+  });
+
+  it('chooses its zoom from the viewport in device pixels and the device pixel ratio', async () => {
+    const cases = [
+      // CSS pixels, device pixel ratio, device pixels to a design pixel
+      [{ width: 1920, height: 1080 }, 1, 2],
+      [{ width: 1366, height: 657 }, 1, 657 / 461],
+      [{ width: 1536, height: 730 }, 1.25, (730 * 1.25) / 461],
+      [{ width: 390, height: 844 }, 3, (390 * 3) / 640],
+      [{ width: 768, height: 1024 }, 2, (768 * 2) / 640],
+    ];
+    for (const [viewport, ratio, k] of cases) {
+      const { page, context } = await open(browser, server.url, { viewport, ratio });
+      const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);
+      assert.ok(Math.abs(shown[0] - k) < 1e-9, `${viewport.width}x${viewport.height} at ${ratio}: ${shown[0]}, not ${k}`);
+      assert.ok(Math.abs(shown[1] - (640 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);
+      await context.close();
+    }
   });
 });

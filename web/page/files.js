@@ -3,7 +3,6 @@ import { say } from './shared.js';
 
 const embedded = window.GOBIX_FILES || null;
 export const kLargestFile = 9 << 20; // as the desktop, no sound file above 9 MiB is read
-export const kLargestScript = 4 << 20;
 // A host that never finishes sending a file must not hold the page: past this it does without.
 const kLoadTimeout = 8000;
 
@@ -15,7 +14,9 @@ function fromBase64(text) {
 }
 
 // The bytes of a file of the site, at most `largest`; otherwise null, and `failed` is told why.
-export async function load(path, largest, failed = (why) => say(`gobix: cannot load ${path}: ${why}`)) {
+// With `cut`, a longer file gives its first `largest` bytes instead.
+export async function load(path, largest, failed = (why) => say(`gobix: cannot load ${path}: ${why}`),
+  { cut = false } = {}) {
   if (embedded && Object.prototype.hasOwnProperty.call(embedded, path)) {
     return fromBase64(embedded[path]);
   }
@@ -30,11 +31,14 @@ export async function load(path, largest, failed = (why) => say(`gobix: cannot l
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      size += value.length;
-      if (size > largest) {
+      if (size + value.length > largest) {
         reader.cancel();
-        throw new Error(`larger than ${largest} bytes`);
+        if (!cut) throw new Error(`larger than ${largest} bytes`);
+        parts.push(value.subarray(0, largest - size));
+        size = largest;
+        break;
       }
+      size += value.length;
       parts.push(value);
     }
     const bytes = new Uint8Array(size);

@@ -4,21 +4,25 @@
 // (web/*.cpp); the page only shows what they say and hands them the player's presses with the
 // browser's time. This file starts it all.
 import { gobix, el, now, say } from './shared.js';
-import { load, kLargestScript } from './files.js';
-import { kSoundFiles, soundBytes, carryOut, stopAll, beep } from './sound.js';
+import { load } from './files.js';
+import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
-import './layout.js';
+import { fit } from './layout.js';
 import { watchPads } from './input.js';
 import { askLeave, score, showPause, toggleSound } from './controls.js';
 
 const boardContext = el.board.getContext('2d', { alpha: false });
 
+// The module checks a sound file's bytes as the desktop does and learns how long a wait for it
+// holds the game; '' when the file may be played, else why not.
 function learnSound(name, bytes) {
   const module = game();
-  const pointer = module._malloc(bytes.length);
+  const pointer = module._malloc(Math.max(1, bytes.length));
   module.HEAPU8.set(bytes, pointer);
-  module.ccall('gobix_learn_sound', null, ['string', 'number', 'number'], [name, pointer, bytes.length]);
+  const problem = module.ccall('gobix_learn_sound', 'string', ['string', 'number', 'number'],
+    [name, pointer, bytes.length]);
   module._free(pointer);
+  return problem;
 }
 
 // What the module asks of the page (web/page_calls.cpp).
@@ -96,10 +100,12 @@ gobix.virtualTime = () => (game() ? game().ccall('gobix_virtual_time', 'number',
 // speed; &speed=max plays it as fast as it goes. Anything else in the address is refused.
 function replayRequest() {
   const parameters = new URLSearchParams(location.search);
-  for (const key of parameters.keys()) {
-    if (key !== 'replay' && key !== 'speed') {
-      say(`gobix: address: unknown parameter '${key.slice(0, 40)}', ignored`);
-    }
+  // However many there are, one line names the first few.
+  const unknown = [...new Set(parameters.keys())].filter((key) => key !== 'replay' && key !== 'speed');
+  if (unknown.length > 0) {
+    const named = unknown.slice(0, 3).map((key) => `'${key.slice(0, 40)}'`).join(', ');
+    const more = unknown.length > 3 ? ` and ${unknown.length - 3} more` : '';
+    say(`gobix: address: unknown parameter${unknown.length > 1 ? 's' : ''} ${named}${more}, ignored`);
   }
   const name = parameters.get('replay');
   if (name === null) return null;
@@ -123,28 +129,48 @@ function showFace() {
 
 let soundsLearned = null;
 
+// Hands the replay script's bytes to the module through its heap, with their length (a NUL byte
+// is the script's like any other); true once it plays, false when it is refused (said once).
+async function playReplay(request) {
+  const module = game();
+  // One byte past the bound, so that the module refuses a longer script in the runner's words.
+  const longest = module.ccall('gobix_longest_script', 'number', [], []);
+  const bytes = await load(request.name, longest + 1, undefined, { cut: true });
+  await soundsLearned;
+  if (!bytes) return false;
+  let pointer = 0;
+  try {
+    pointer = module._malloc(Math.max(1, bytes.length));
+    if (!pointer) throw new Error('no memory for it');
+    module.HEAPU8.set(bytes, pointer);
+    const error = module.ccall('gobix_replay', 'string', ['number', 'number', 'number', 'number'],
+      [pointer, bytes.length, request.flatOut ? 1 : 0, now()]);
+    if (error !== '') {
+      say(`gobix: replay ${request.name}: ${error}`);
+      return false;
+    }
+  } catch (error) {
+    say(`gobix: replay ${request.name}: ${error && error.message ? error.message : error}`);
+    return false;
+  } finally {
+    if (pointer) module._free(pointer);
+  }
+  gobix.ready = true;
+  schedule(module.ccall('gobix_wake', 'number', ['number'], [now()]));
+  return true;
+}
+
 async function start() {
   connect(await createGobix({ page, print: say, printErr: say }));
-  soundsLearned = soundBytes.then((files) => {
-    for (const [name, bytes] of files) if (bytes && kSoundFiles.includes(name)) learnSound(name, bytes);
-  });
+  fit();
+  learnBeep(game());
+  // The module names the game's files; the march's (which no command waits for) holds nothing.
+  const names = game().ccall('gobix_sound_files', 'string', [], []).split('
+');
+  soundsLearned = prepareSounds(names, learnSound);
   showFace();
   const request = replayRequest();
-  if (request) {
-    const bytes = await load(request.name, kLargestScript);
-    await soundsLearned;
-    if (bytes) {
-      const text = new TextDecoder().decode(bytes);
-      const error = game().ccall('gobix_replay', 'string', ['string', 'number', 'number'],
-        [text, request.flatOut ? 1 : 0, now()]);
-      if (error === '') {
-        gobix.ready = true;
-        schedule(game().ccall('gobix_wake', 'number', ['number'], [now()]));
-        return;
-      }
-      say(`gobix: replay ${request.name}: ${error}`);
-    }
-  }
+  if (request && await playReplay(request)) return;
   call('gobix_open_title');
   if (document.hidden) call('gobix_hidden', 1);
   gobix.ready = true;

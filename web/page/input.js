@@ -126,35 +126,27 @@ el.board.addEventListener('pointercancel', () => {
 
 // ---- Gamepads ------------------------------------------------------------------------------
 // The standard mapping: D-pad buttons 12 to 15, the left stick on axes 0 and 1, the south
-// button 0 and Start 9. Each press counts once; the stick presses past half its travel, lets
-// go back inside its dead zone, and changes direction only when the other axis clearly leads.
+// button 0 and Start 9. Each press of a button counts once; the stick's arrows are every front
+// end's (the module's gobix_stick).
 const kPadPoll = 20; // ms, while a pad is attached
-const kStick = { press: 0.5, deadZone: 0.375, margin: 0.125 };
 const kPadButtons = [
   [12, 'up'], [13, 'down'], [14, 'left'], [15, 'right'], [0, 'south'], [9, 'start'],
 ];
-const pads = new Map(); // index -> {buttons: Set, stick}
+const kStickArrows = ['left', 'right', 'up', 'down'];
+const pads = new Map(); // index -> {buttons: Set}
 let padTimer = null;
 
-function stickDirection(x, y, held) {
-  const ax = Math.abs(x);
-  const ay = Math.abs(y);
-  if (held) {
-    if (Math.max(ax, ay) < kStick.deadZone) return null;
-    const horizontal = held === 'left' || held === 'right';
-    const own = horizontal ? ax : ay;
-    const other = horizontal ? ay : ax;
-    if (other < kStick.press || other <= own + kStick.margin) {
-      return held;
-    }
-  } else if (Math.max(ax, ay) < kStick.press) {
-    return null;
-  }
-  if (ax >= ay) return x > 0 ? 'right' : 'left';
-  return y > 0 ? 'down' : 'up';
+function stickArrow(pad) {
+  const module = game();
+  if (!module) return null;
+  const arrow = module.ccall('gobix_stick', 'number', ['number', 'number', 'number'],
+    [pad.index, Number(pad.axes[0]) || 0, Number(pad.axes[1]) || 0]);
+  return arrow >= 0 ? kStickArrows[arrow] : null;
 }
 
 function padPressed(what) {
+  gobix.padPresses.push(what);
+  if (gobix.padPresses.length > 1000) gobix.padPresses.splice(0, 500);
   if (el.about.open) {
     if (what === 'south' || what === 'start') el.about.close();
   } else if (gobix.screen === 'title') {
@@ -169,11 +161,12 @@ function padPressed(what) {
 
 function pollPads() {
   padTimer = null;
+  gobix.padPolls++;
   const seen = new Set();
   for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
     if (!pad || !pad.connected) continue;
     seen.add(pad.index);
-    const known = pads.get(pad.index) || { buttons: new Set(), stick: null };
+    const known = pads.get(pad.index) || { buttons: new Set() };
     pads.set(pad.index, known);
     for (const [number, what] of kPadButtons) {
       const down = pad.buttons[number] ? pad.buttons[number].pressed : false;
@@ -181,11 +174,15 @@ function pollPads() {
       if (down) known.buttons.add(what);
       else known.buttons.delete(what);
     }
-    const stick = stickDirection(pad.axes[0] || 0, pad.axes[1] || 0, known.stick);
-    if (stick && stick !== known.stick) padPressed(stick);
-    known.stick = stick;
+    const arrow = stickArrow(pad);
+    if (arrow) padPressed(arrow);
   }
-  for (const index of [...pads.keys()]) if (!seen.has(index)) pads.delete(index);
+  for (const index of [...pads.keys()]) {
+    if (!seen.has(index)) {
+      pads.delete(index);
+      if (game()) game().ccall('gobix_pad_gone', null, ['number'], [index]);
+    }
+  }
   if (seen.size > 0 && !document.hidden) padTimer = setTimeout(pollPads, kPadPoll);
 }
 

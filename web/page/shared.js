@@ -10,6 +10,8 @@ export const gobix = {
   k: 1,
   sounds: [], // the sound commands the page carried out: {verb, name, wait, real, virtual}
   wakes: 0,
+  padPolls: 0, // how many times the pads were read
+  padPresses: [], // what they pressed: 'left', 'right', 'up', 'down', 'south', 'start'
 };
 window.gobix = gobix;
 

@@ -3,10 +3,16 @@
 import { gobix, say } from './shared.js';
 import { load, kLargestFile } from './files.js';
 
-export const kSoundFiles = ['bloop.wav', 'short34.wav', 'silly.wav', 'short11.wav', 'Halleluj.wav'];
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
 const kStopFade = 0.005; // seconds, as the desktop's mixer fades a stopped sound
-const kBeep = { hertz: 880, seconds: 0.06, fade: 0.005, level: 0.35 };
+
+// A page with no sound output plays on silent, and says so once.
+let silenceTold = false;
+function tellSilence(why) {
+  if (silenceTold) return;
+  silenceTold = true;
+  say(`gobix: sound: ${why}; the game plays on without sound`);
+}
 
 // Every voice goes into `output`; the mix then passes a limiter, so that two sounds at once (the
 // beep on an effect) never leave the page above -1 dBFS, and the mute, before the analyser that
@@ -22,23 +28,28 @@ function makeUpDecibels({ threshold, ratio }) {
 
 const audio = (() => {
   const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return null;
-  const context = new Context();
-  const output = context.createGain();
-  const limiter = context.createDynamicsCompressor();
-  limiter.threshold.value = kLimiter.threshold;
-  limiter.knee.value = 0;
-  limiter.ratio.value = kLimiter.ratio;
-  limiter.attack.value = 0;
-  limiter.release.value = 0.1;
-  const level = context.createGain();
-  level.gain.value = 10 ** (-makeUpDecibels(kLimiter) / 20);
-  const mute = context.createGain();
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 2048;
-  output.connect(limiter).connect(level).connect(mute).connect(analyser);
-  analyser.connect(context.destination);
-  return { context, output, mute, analyser };
+  try {
+    if (!Context) throw new Error('this browser has no Web Audio');
+    const context = new Context();
+    const output = context.createGain();
+    const limiter = context.createDynamicsCompressor();
+    limiter.threshold.value = kLimiter.threshold;
+    limiter.knee.value = 0;
+    limiter.ratio.value = kLimiter.ratio;
+    limiter.attack.value = 0;
+    limiter.release.value = 0.1;
+    const level = context.createGain();
+    level.gain.value = 10 ** (-makeUpDecibels(kLimiter) / 20);
+    const mute = context.createGain();
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    output.connect(limiter).connect(level).connect(mute).connect(analyser);
+    analyser.connect(context.destination);
+    return { context, output, mute, analyser };
+  } catch (error) {
+    tellSilence(`no sound output (${error && error.message ? error.message : error})`);
+    return null;
+  }
 })();
 const buffers = new Map(); // file name -> AudioBuffer
 const playing = new Map(); // file name -> [{source, gain}]
@@ -58,15 +69,13 @@ function unlockAudio() {
 // suspended after the gesture and says nothing: the page says it once and plays on silent.
 const kAudioStart = 3000; // ms after a gesture that a working output has long started by
 let audioStartWatch = null;
-let silenceTold = false;
 function watchAudioStart() {
   if (silenceTold || audioStartWatch !== null) return;
   audioStartWatch = setTimeout(() => {
     audioStartWatch = null;
     const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
     if (audio.context.state === 'running' || !allowed) return;
-    silenceTold = true;
-    say('gobix: sound: the browser gives no sound output; the game plays on without sound');
+    tellSilence('the browser gives no sound output');
   }, kAudioStart);
 }
 for (const type of ['keydown', 'pointerdown', 'touchend', 'click']) {
@@ -82,20 +91,29 @@ async function decode(name, bytes) {
   }
 }
 
-// Every file is asked for at once; the module learns the WAVs' lengths once it runs, and a
-// sound asked for while its file is still on its way starts as soon as it is there.
+// Every file the game names (the module's list) is asked for at once; a sound asked for while
+// its file is still on its way, or not yet checked, starts as soon as it can. Each of the game's
+// files goes through `check(name, bytes)`, every front end's check of a sound file (which also
+// tells the module how long a wait for it holds), before the browser decodes it; a file it
+// refuses ('' when it may be played) is not played. The march is the page's own rendering of the
+// title's MIDI file, and is only decoded.
 const pending = new Map(); // file name -> whether a play waits for it
-export const soundBytes = Promise.all(
-  [...kSoundFiles, kMarch.file].map(async (name) => {
+export function prepareSounds(names, check) {
+  return Promise.all(names.map(async (command) => {
+    const march = command === kMarch.command;
+    const name = march ? kMarch.file : command;
     pending.set(name, false);
     const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
-    await decode(name, bytes);
+    if (bytes) {
+      const problem = march ? '' : check(name, bytes);
+      if (problem) refused.set(name, problem);
+      else await decode(name, bytes);
+    }
     const wanted = pending.get(name);
     pending.delete(name);
     if (wanted) playFile(name);
-    return [name, bytes];
-  }),
-);
+  }));
+}
 
 function fadeOut(voice, at) {
   const gain = voice.gain.gain;
@@ -123,11 +141,12 @@ function playFile(name) {
     pending.set(name, true);
     return 0;
   }
-  if (!audio || !buffer) {
+  if (!audio) return 3; // already said once
+  if (!buffer) {
     // Told once per file, as the desktop tells each failure once.
     if (!told.has(name)) {
       told.add(name);
-      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'no sound output'}`);
+      say(`gobix: sound: cannot play gobixone/${name}: ${refused.get(name) || 'not loaded'}`);
     }
     return 3;
   }
@@ -160,22 +179,30 @@ export function stopAll() {
   for (const name of [...playing.keys()]) stopFile(name);
 }
 
-export function beep() {
+// The beep every front end plays: the module's samples, as they are.
+let beepBuffer = null;
+export function learnBeep(module) {
   if (!audio) return;
-  const t = audio.context.currentTime;
-  if (beeping) beeping.stop();
-  const tone = audio.context.createOscillator();
-  tone.frequency.value = kBeep.hertz;
-  const gain = audio.context.createGain();
-  gain.gain.setValueAtTime(0, t);
-  gain.gain.linearRampToValueAtTime(kBeep.level, t + kBeep.fade);
-  gain.gain.setValueAtTime(kBeep.level, t + kBeep.seconds - kBeep.fade);
-  gain.gain.linearRampToValueAtTime(0, t + kBeep.seconds);
-  tone.connect(gain).connect(audio.output);
-  tone.start(t);
-  tone.stop(t + kBeep.seconds);
-  beeping = tone;
+  const length = module.ccall('gobix_beep_length', 'number', [], []);
+  const pointer = module.ccall('gobix_beep_samples', 'number', [], []);
+  const samples = new Int16Array(module.HEAPU8.buffer, pointer, length);
+  beepBuffer = audio.context.createBuffer(1, length, module.ccall('gobix_beep_rate', 'number', [], []));
+  const channel = beepBuffer.getChannelData(0);
+  for (let i = 0; i < length; i++) channel[i] = samples[i] / 32768;
 }
+
+export function beep() {
+  if (!audio || !beepBuffer) return;
+  if (beeping) beeping.stop();
+  const source = audio.context.createBufferSource();
+  source.buffer = beepBuffer;
+  source.connect(audio.output);
+  source.start();
+  beeping = source;
+}
+
+// The beep's samples as the page plays them (tests compare them with the desktop's).
+gobix.beepSamples = () => (beepBuffer ? Array.from(beepBuffer.getChannelData(0)) : null);
 
 // Muted, every sound plays on unheard; the game's waits do not depend on what is heard.
 let muted = false;
@@ -197,3 +224,5 @@ gobix.level = () => {
   return peak;
 };
 gobix.audioState = () => (audio ? audio.context.state : 'none');
+// The files whose playback has neither ended nor been stopped.
+gobix.playingNow = () => [...playing.keys()];
