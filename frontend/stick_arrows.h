@@ -1,9 +1,14 @@
-// A gamepad's left stick seen as four arrows, the same on every front end.
+// A gamepad as every front end reads it: how often, and its left stick seen as four arrows.
 #pragma once
 
 #include <optional>
 
 namespace gobix::frontend {
+
+// How often a front end reads an attached pad, in milliseconds: often enough that a stick's
+// move shows at once, and a short press between two looks still counts where the platform
+// queues it.
+inline constexpr int kPadPollMilliseconds = 20;
 
 // What a pad can press: the four arrows, the south button and Start.
 enum class PadPress { Left, Right, Up, Down, South, Start };

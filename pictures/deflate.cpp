@@ -1,5 +1,7 @@
 #include "pictures/deflate.h"
 
+#include "pictures/deflate_tables.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,18 +17,6 @@ constexpr std::size_t kMaxMatch = 258;
 constexpr int kChainSteps = 64;  // candidates looked at a position: enough for tiled pictures
 constexpr std::uint32_t kHashBits = 15;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> kDistanceBase = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
-                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
-                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // Bits into bytes, least significant bit first, as deflate packs them.
 class BitWriter {
@@ -98,6 +88,8 @@ std::uint32_t hash_at(std::string_view raw, std::size_t i) {
     return ((b(0) << 16 | b(1) << 8 | b(2)) * 2654435761u) >> (32 - kHashBits);
 }
 
+}  // namespace
+
 std::uint32_t adler32(std::string_view bytes) {
     constexpr std::uint32_t kBase = 65521;
     std::uint32_t a = 1;
@@ -108,8 +100,6 @@ std::uint32_t adler32(std::string_view bytes) {
     }
     return (b << 16) | a;
 }
-
-}  // namespace
 
 std::string zlib_compress(std::string_view raw) {
     std::string out = "\x78\x01";  // deflate, 32 KiB window, no dictionary

@@ -136,4 +136,15 @@ Script parse_script(std::istream& in, std::size_t longest) {
     return reader.script;
 }
 
+std::string script_text(const Script& script) {
+    std::string text;
+    for (const Input& input : script.inputs) {
+        text += std::to_string(input.t);
+        text += input.kind == Input::Kind::click ? " click Command1\n"
+                                                 : " key " + std::to_string(input.code) + "\n";
+    }
+    text += std::to_string(script.end) + " end\n";
+    return text;
+}
+
 }  // namespace gobix::playback

@@ -59,4 +59,7 @@ class ScriptError : public std::runtime_error {
 // device such as /dev/zero never ends) or a read fails.
 Script parse_script(std::istream& in, std::size_t longest = kLongestScript);
 
+// The script as parse_script reads it: one line per input, then its end line.
+std::string script_text(const Script& script);
+
 }  // namespace gobix::playback

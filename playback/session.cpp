@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "game/handlers.h"
+#include "playback/link.h"
 
 namespace gobix::playback {
 
@@ -53,6 +54,7 @@ Stopped Session::step(Millis until) {
         if (std::max(next.at, clock_.now()) > until) {
             return Stopped::reached;
         }
+        score_before_handler_ = jeu_.score;
         if (next.input) {
             clock_.move_to(next.at);
             const std::optional<Input> input = take_input(player_ ? player_->next_look() : kNever);
@@ -87,6 +89,12 @@ std::optional<Input> Session::take_input(Millis player_due) {
 }
 
 void Session::run_input(const Input& input) {
+    if (recording_ && played_whole_) {
+        played_whole_ = played_.size() < kMostSharedInputs;
+        if (played_whole_) {
+            played_.push_back({clock_.now(), input.kind, input.code});
+        }
+    }
     if (hooks_.input) {
         hooks_.input(input);
     }
@@ -106,6 +114,13 @@ void Session::fire(Timer timer) {
         hooks_.tick(timer);
     }
     on_timer(jeu_, timer);
+}
+
+std::optional<Script> Session::played(Millis end) const {
+    if (!recording_ || !played_whole_) {
+        return std::nullopt;
+    }
+    return Script{played_, end};
 }
 
 SessionHooks::Next Session::after_handler() const {

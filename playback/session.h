@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/game.h"
 #include "playback/clock.h"
@@ -76,6 +77,20 @@ class Session {
     const Jeu& jeu() const { return jeu_; }
     const VirtualClock& clock() const { return clock_; }
 
+    // Keeps every input handled from now on, with the time it was handled at, for the game's
+    // link; at most kMostSharedInputs of them, past which the game stops being shareable.
+    void record() { recording_ = true; }
+    // The game played so far as a script that ends at `end`, which replays it to the very state
+    // it is in at `end`; none when it was not recorded or holds too many inputs.
+    std::optional<Script> played(Millis end) const;
+
+    // The score the game has reached at `end`: while a game over's tune plays, the score the
+    // game finished on, which the tune's handler has already cleared. Only a blocking sound takes
+    // the clock past the time that real time (or a script's end) has got to.
+    nombre score_at(Millis end) const {
+        return clock_.now() > end ? score_before_handler_ : jeu_.score;
+    }
+
   private:
     struct Due {
         Millis at;
@@ -96,6 +111,10 @@ class Session {
     std::unique_ptr<InputSource> player_;
     Millis end_ = kNever;
     bool closed_ = false;
+    nombre score_before_handler_ = 0;
+    bool recording_ = false;
+    bool played_whole_ = true;
+    std::vector<Input> played_;
 };
 
 }  // namespace gobix::playback

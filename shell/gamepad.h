@@ -24,7 +24,7 @@ class Gamepad : public QObject {
 
   public:
     static constexpr int kIdlePoll = 1000;
-    static constexpr int kPadPoll = 20;
+    static constexpr int kPadPoll = frontend::kPadPollMilliseconds;
 
     // `mappings`: more mappings in SDL's text form (as read from SDL_GAMECONTROLLERCONFIG_FILE
     // by settle_pad_settings), added as SDL adds that file's.

@@ -255,7 +255,7 @@ DisplayAnswer probe_x_display(std::string_view name, ProbeClock::time_point dead
 }
 
 std::string wayland_socket(std::string_view name, std::string_view runtime_folder) {
-    const std::string display = name.empty() ? "wayland-0" : std::string(name);
+    std::string display = name.empty() ? "wayland-0" : std::string(name);
     if (display[0] == '/') {
         return display;
     }

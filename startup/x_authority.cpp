@@ -63,7 +63,7 @@ std::optional<std::string> magic_cookie(const std::vector<std::uint8_t>& bytes, 
         const auto entry_address = fields.text();
         const auto entry_number = fields.text();
         const auto name = fields.text();
-        const auto data = fields.text();
+        auto data = fields.text();
         if (!data) {
             return std::nullopt;
         }

@@ -174,7 +174,15 @@ done <<'CASES'
 --versions|2|
 -|2|
 CASES
-[[ $("$prefix/bin/gobix" --version) == "gobix 1.00" ]] || fail "--version says more than 'gobix 1.00'"
+# The version's line, newline included, and nothing more.
+printf 'gobix 1.00\n' | cmp -s - <("$prefix/bin/gobix" --version) ||
+  fail "--version does not say exactly 'gobix 1.00' and a newline"
+# An answer that cannot be written is a failure, not a success.
+for option in --help --version; do
+  status=0
+  "$prefix/bin/gobix" "$option" >/dev/full 2>/dev/null || status=$?
+  ((status == 1)) || fail "gobix $option >/dev/full: status $status, expected 1"
+done
 passed
 
 # The public command, started through its bin/ link from elsewhere, runs the program in the

@@ -84,6 +84,15 @@ TEST_F(PadSettingsTest, OnlyInputDevicesAreKept) {
     EXPECT_EQ(devices.left_out, (std::vector<std::string>{fifo, "/dev/null", plain}));
 }
 
+// A setting present but empty names nothing, as SDL reads it: nothing to read, nothing to say.
+TEST_F(PadSettingsTest, EmptySettingsNameNothingAndSayNothing) {
+    ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", "", 1);
+    ::setenv("SDL_JOYSTICK_DEVICE", "", 1);
+    const PadSettings settings = settle_pad_settings();
+    EXPECT_TRUE(settings.mappings.empty());
+    EXPECT_EQ(settings.problems, std::vector<std::string>{});
+}
+
 TEST_F(PadSettingsTest, SettlingReadsTheFileForSdlAndLeavesSdlNothingToOpen) {
     const std::string mappings = file("mappings", "03000000,P,a:b0,\n");
     ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", mappings.c_str(), 1);

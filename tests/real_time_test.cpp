@@ -74,5 +74,25 @@ TEST(RealTime, HoldsAreCountedSoOneEndingLeavesTheOtherHolding) {
     EXPECT_EQ(time.at(9500), 1500);
 }
 
+// A demo watched at x4, paused, set to x16 while paused, and played on: its time keeps each pace
+// from the moment it was asked, and stands still while paused.
+TEST(RealTime, ADemoWatchedFasterRunsThatMuchFasterFromThen) {
+    RealTime time;
+    time.start(0);
+    time.set_rate(1000, 4);
+    EXPECT_EQ(time.at(1000), 1000);
+    EXPECT_EQ(time.at(1100), 1400);
+    EXPECT_EQ(time.real_at(2000), 1250);
+    Hold paused;
+    paused.set(time, 1100, true);
+    EXPECT_EQ(time.at(5000), 1400);
+    time.set_rate(6000, 16);
+    EXPECT_EQ(time.at(7000), 1400);
+    paused.set(time, 8000, false);
+    EXPECT_EQ(time.at(8000), 1400);
+    EXPECT_EQ(time.at(8010), 1560);
+    EXPECT_EQ(time.real_at(3000), 8100);
+}
+
 }  // namespace
 }  // namespace gobix::web

@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,16 +37,26 @@ std::string env(const char* name) {
 // the Hello with the fixed part of a method return's header, as a bus daemon does.
 class FakeBus {
   public:
-    enum class Mode { mute, greets, answers };
+    // hangs_up: answers the authentication and closes the connection at once.
+    enum class Mode { mute, greets, answers, hangs_up };
 
-    FakeBus(const std::string& path, Mode mode) : mode_(mode) {
-        ::unlink(path.c_str());  // a socket left by an earlier bus
+    // At a socket file, or with `abstract` at the abstract socket of that name (as dbus-launch
+    // makes them).
+    FakeBus(const std::string& path, Mode mode, bool abstract = false) : mode_(mode) {
+        const std::size_t offset = abstract ? 1 : 0;
+        if (!abstract) {
+            ::unlink(path.c_str());  // a socket left by an earlier bus
+        }
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un place{};
         place.sun_family = AF_UNIX;
-        EXPECT_LT(path.size(), sizeof place.sun_path);
-        path.copy(place.sun_path, sizeof place.sun_path - 1);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&place), sizeof place), 0);
+        EXPECT_LT(path.size() + offset, sizeof place.sun_path);
+        path.copy(place.sun_path + offset, sizeof place.sun_path - 1 - offset);
+        const auto length =
+            abstract
+                ? static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size())
+                : socklen_t{sizeof place};
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&place), length), 0);
         EXPECT_EQ(::listen(listener_, 8), 0);
         thread_ = std::thread([this] { serve(); });
     }
@@ -94,6 +106,9 @@ class FakeBus {
         }
         const std::string ok = "OK 0123456789abcdef0123456789abcdef\r\n";
         ::send(fd, ok.data(), ok.size(), MSG_NOSIGNAL);
+        if (mode_ == Mode::hangs_up) {
+            return;
+        }
         got.clear();
         if (mode_ == Mode::greets || !read_some(fd, got, 1 << 20)) {  // BEGIN and the Hello
             drain(fd);
@@ -309,6 +324,32 @@ TEST_F(SessionEnvironmentTest, ASilentBusIsGivenUpAtTheDeadline) {
     const SessionEnvironment settled = settle_session_environment(2s);
     EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + answers);
     EXPECT_TRUE(settled.silent_buses.empty());
+}
+
+// dbus-launch names its bus by an abstract socket: probed there, it answers and is kept.
+TEST_F(SessionEnvironmentTest, ABusOnAnAbstractSocketIsProbedThereAndKept) {
+    const std::string name = "/tmp/gobix-test-bus-" + std::to_string(::getpid());
+    const FakeBus bus(name, FakeBus::Mode::answers, true);
+    const std::string address = "unix:abstract=" + name + ",guid=0123456789abcdef";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    const SessionEnvironment settled = settle_session_environment(2s);
+    EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), address);
+    EXPECT_TRUE(settled.silent_buses.empty());
+    EXPECT_EQ(bus.connections(), 1);
+}
+
+// A bus that hangs up between the authentication and the Hello is one that cannot be reached:
+// the probe's Hello, sent to a closed connection, must not end the game by SIGPIPE.
+TEST_F(SessionEnvironmentTest, ABusThatHangsUpMidwayIsDroppedWithoutASignal) {
+    ASSERT_NE(::signal(SIGPIPE, SIG_DFL), SIG_ERR);
+    const std::string socket = (runtime_ / "hangs-up").string();
+    const FakeBus bus(socket, FakeBus::Mode::hangs_up);
+    for (int attempt = 0; attempt < 20; ++attempt) {  // the hang-up comes before the Hello
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+        const SessionEnvironment settled = settle_session_environment(2s);
+        EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+        EXPECT_TRUE(settled.silent_buses.empty());
+    }
 }
 
 TEST(BusAddresses, ParseAsLibdbusReadsThem) {

@@ -40,6 +40,11 @@ EMSCRIPTEN_KEEPALIVE int gobix_stick(int pad, double x, double y) {
     return pressed ? static_cast<int>(*pressed) : -1;
 }
 
+// How often the page reads an attached pad, in milliseconds.
+EMSCRIPTEN_KEEPALIVE int gobix_pad_poll() {
+    return gobix::frontend::kPadPollMilliseconds;
+}
+
 // Pad `pad` was unplugged: the next one there starts with its stick at rest.
 EMSCRIPTEN_KEEPALIVE void gobix_pad_gone(int pad) {
     sticks().erase(pad);

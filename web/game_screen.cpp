@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "game/sounds.h"
 #include "playback/json_lines.h"
 #include "playback/state_dump.h"
 #include "sound_files/command.h"
@@ -41,6 +42,8 @@ GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
     if (script) {
         replay_ = true;
         session_.play(*script);
+    } else {
+        session_.record();  // for the game's link
     }
     dirty_[0] = 0;
     dirty_[1] = 0;
@@ -149,6 +152,13 @@ void GameScreen::set_paused(double now, bool paused) {
     paused_.set(time_, now, paused);
 }
 
+std::optional<playback::Script> GameScreen::played() const {
+    if (replay_ || box_open_.on()) {
+        return std::nullopt;
+    }
+    return session_.played(reached_);
+}
+
 std::string GameScreen::state_line() const {
     std::string text;
     {
@@ -230,7 +240,16 @@ int GameScreen::send_command(const std::string& text) {
     }
     to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = command->file_name(),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
+    // The player's game over: the page offers its link while the tune holds the game.
+    const bool game_over = command->wait && command->file_name() == kHalleluj &&
+                           session_.clock().running() && !replay_;
+    if (game_over) {
+        to_page([] { page_game_over(1); });
+    }
     session_.sound_sent(*command);
+    if (game_over) {
+        to_page([] { page_game_over(0); });  // held until the tune's end
+    }
     return 0;  // the game reads no answer; the page plays what it could load
 }
 

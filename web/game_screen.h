@@ -49,6 +49,17 @@ class GameScreen : public WindowPort {
     // Whether the player steers this game (a replay script steers the others).
     bool steered() const { return !replay_; }
 
+    // A demo watched `rate` times as fast as real time, or from now on as fast as it goes.
+    void set_rate(double now, double rate) { time_.set_rate(now, rate); }
+    void run_flat_out() { time_.run_flat_out(); }
+
+    // The game the player has played so far, as a script that replays it to the state it is in
+    // now (see Session::played); none for a replay, while the credits box interrupts a handler's
+    // run, or once the game holds more inputs than a link can.
+    std::optional<playback::Script> played() const;
+    // The score reached so far: during a game over's tune, the finished game's.
+    nombre score_reached() const { return session_.score_at(reached_); }
+
     bool closed() const { return session_.closed(); }
     bool finished() const { return finished_; }
     // The game's state as `gobix-replay --state` prints it, without the line's end.

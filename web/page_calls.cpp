@@ -29,4 +29,5 @@ EM_JS(void, page_show_pause, (int on), { Module.page.showPause(on !== 0); });
 EM_JS(void, page_ask_leave, (int on), { Module.page.askLeave(on !== 0); });
 EM_JS(void, page_toggle_sound, (), { Module.page.toggleSound(); });
 EM_JS(void, page_score, (double score), { Module.page.score(score); });
+EM_JS(void, page_game_over, (int on), { Module.page.gameOver(on !== 0); });
 // clang-format on

@@ -33,4 +33,7 @@ void page_ask_leave(int on);
 void page_toggle_sound();
 // The score of a game the player steers, each time it grows.
 void page_score(double score);
+// The player's game is over (1): its tune holds the game, and the page offers its link; the
+// tune has ended (0).
+void page_game_over(int on);
 }

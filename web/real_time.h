@@ -23,23 +23,33 @@ class RealTime {
     void run_flat_out() { flat_out_ = true; }
     bool flat_out() const { return flat_out_; }
 
+    // Virtual time runs `rate` times as fast as real time from `now` on (a demo watched at x4).
+    void set_rate(double now, double rate) {
+        const double t = elapsed(now);
+        rate_ = rate;
+        origin_ = now - t / rate_;
+        if (holds_ > 0) {
+            held_ = t;
+        }
+    }
+
     // The virtual time reached at real time `now`.
     playback::Millis at(double now) const {
         if (flat_out_) {
             return playback::kNever;
         }
-        const double t = holds_ > 0 ? held_ : now - origin_;
+        const double t = elapsed(now);
         return t <= 0 ? 0 : static_cast<playback::Millis>(std::floor(t));
     }
     // The real time at which virtual time `t` is reached; holds pass no time at all.
-    double real_at(playback::Millis t) const { return origin_ + static_cast<double>(t); }
+    double real_at(playback::Millis t) const { return origin_ + static_cast<double>(t) / rate_; }
 
     // The page woke at `now` for what was due at virtual time t, late: a blocking sound started
     // now holds the game for its whole length from now, as the desktop's frozen thread does, so
     // the game's time falls behind by that lateness instead of catching it up.
     void fall_behind(double now, playback::Millis t) {
-        if (!flat_out_ && holds_ == 0 && now - static_cast<double>(t) > origin_) {
-            origin_ = now - static_cast<double>(t);
+        if (!flat_out_ && holds_ == 0 && now - real_at(t) > 0) {
+            origin_ = now - static_cast<double>(t) / rate_;
         }
     }
 
@@ -59,13 +69,14 @@ class RealTime {
 
     // Holds are counted: the tab hidden while the box is open needs both to end.
     void hold(double now) {
-        if (holds_++ == 0) {
-            held_ = now - origin_;
+        if (holds_ == 0) {
+            held_ = elapsed(now);  // before the hold counts, while the time still runs
         }
+        ++holds_;
     }
     void release(double now) {
         if (holds_ > 0 && --holds_ == 0) {
-            origin_ = now - held_;
+            origin_ = now - held_ / rate_;
             seen_ = std::max(seen_, now);
         }
     }
@@ -75,8 +86,12 @@ class RealTime {
     static constexpr double kFrozenAfter = 1000;
 
   private:
+    // The virtual milliseconds reached at `now`, a fraction included.
+    double elapsed(double now) const { return holds_ > 0 ? held_ : (now - origin_) * rate_; }
+
     double origin_ = 0;
-    double held_ = 0;
+    double held_ = 0;  // while held: the virtual time it stands at
+    double rate_ = 1;
     int holds_ = 0;
     bool flat_out_ = false;
     double seen_ = 0;  // the latest real time the page saw or asked to be woken at

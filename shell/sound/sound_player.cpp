@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <variant>
 #include <vector>
 
@@ -158,9 +159,14 @@ SoundPlayer::SoundPlayer(SoundPlayerOptions options)
 SoundPlayer::~SoundPlayer() {
     if (!impl_->finish_soon()) {
         // A thread of the player may still be running in it: the player is kept where the
-        // leak checker sees it, for as long as the program runs.
-        static auto* const kept = new std::vector<std::unique_ptr<Impl>>;
-        kept->push_back(std::move(impl_));
+        // leak checker sees it, for as long as the program runs (or merely let go, should even
+        // that fail).
+        try {
+            static auto* const kept = new std::vector<std::unique_ptr<Impl>>;
+            kept->push_back(std::move(impl_));
+        } catch (const std::bad_alloc&) {
+            static_cast<void>(impl_.release());
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <memory>
 
+#include "files/regular_file.h"
 #include "pictures/png.h"
+#include "playback/link.h"
 #include "sim/replay/bot.h"
 #include "sim/replay/options.h"
 #include "sim/replay/random_input.h"
@@ -24,7 +26,34 @@ constexpr int kExitFailure = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitViolation = 3;
 
+// A shared game: --link's text names a file that holds the link, or else is the link itself.
+playback::Script script_of_link(const std::string& text) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(text, error);
+    if (!std::filesystem::exists(status)) {
+        return playback::script_of_link(text);
+    }
+    // Looked at before it is opened: node's file system would wait on a pipe's writer.
+    if (!std::filesystem::is_regular_file(status)) {
+        throw playback::LinkError(playback::LinkFault::not_a_link, text + " is not a regular file");
+    }
+    const gobix::RegularFile file = gobix::read_regular_file(text, playback::kLongestLink);
+    if (file.too_long) {
+        throw playback::LinkError(playback::LinkFault::too_long,
+                                  "cannot read " + text + ": it is longer than " +
+                                      std::to_string(playback::kLongestLink) + " bytes");
+    }
+    if (!file.error.empty()) {
+        throw playback::LinkError(playback::LinkFault::not_a_link, file.error);
+    }
+    return playback::script_of_link(
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+}
+
 playback::Script script_of(const Options& options) {
+    if (options.link) {
+        return script_of_link(*options.link);
+    }
     if (!options.script) {
         return playback::Script{{}, options.until};  // the presses come from a made-up player
     }
@@ -44,15 +73,14 @@ playback::Script script_of(const Options& options) {
     }
 }
 
-// The picture as a PNG file; throws WriteError when any of it cannot be written.
-void write_png(const gobix::pictures::Image& image, const std::string& path) {
-    const std::string png = gobix::pictures::encode_png(image);
+// The bytes as a file; throws WriteError when any of them cannot be written.
+void write_file(const std::string& bytes, const std::string& path) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw playback::WriteError("cannot write " + path + ": " + std::strerror(errno));
     }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int write_errno = errno;
     if (std::fclose(file) != 0 || !written) {
         throw playback::WriteError("cannot write " + path + ": " +
@@ -65,6 +93,7 @@ int replay(const Options& options) {
     settings.shown = options.shown;
     settings.check = options.check;
     settings.state = options.state;
+    settings.record = options.link_out.has_value();
     std::unique_ptr<Surface> surface;
     if (options.paints()) {
         surface = std::make_unique<Surface>();
@@ -82,9 +111,26 @@ int replay(const Options& options) {
     const Outcome outcome = game.run();
     playback::flush_stream(stdout, trace);
     if (options.png) {
-        write_png(surface->image(), *options.png);
+        write_file(gobix::pictures::encode_png(surface->image()), *options.png);
     }
-    return outcome == Outcome::violation ? kExitViolation : 0;
+    if (options.link_out) {
+        const std::optional<playback::Script> played = game.played();
+        if (!played) {
+            throw playback::LinkError(playback::LinkFault::too_long,
+                                      "the game is too long to share: it has more than " +
+                                          std::to_string(playback::kMostSharedInputs) + " inputs");
+        }
+        write_file(playback::link_fragment(*played) + "\n", *options.link_out);
+    }
+    if (outcome == Outcome::violation) {
+        return kExitViolation;
+    }
+    if (options.expect_score && game.end_score() != *options.expect_score) {
+        std::cerr << "gobix-replay: the game ends on a score of " << game.end_score() << ", not "
+                  << *options.expect_score << "\n";
+        return kExitFailure;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -99,6 +145,9 @@ int main(int argc, char** argv) {
         return replay(options);
     } catch (const UsageError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n" << kUsage;
+        return kExitRefused;
+    } catch (const playback::LinkError& error) {
+        std::cerr << "gobix-replay: link: " << error.what() << "\n";
         return kExitRefused;
     } catch (const playback::ScriptError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";

@@ -66,6 +66,15 @@ Options parse_options(const std::vector<std::string>& args) {
             options.paint = true;
         } else if (arg == "--png") {
             options.png = value();
+        } else if (arg == "--link") {
+            if (options.link) {
+                throw UsageError("one link only");
+            }
+            options.link = value();
+        } else if (arg == "--link-out") {
+            options.link_out = value();
+        } else if (arg == "--expect-score") {
+            options.expect_score = number_of<std::int64_t>(arg, value());
         } else if (arg.starts_with("--")) {
             throw UsageError("unknown option " + arg);
         } else if (options.script) {
@@ -74,11 +83,17 @@ Options parse_options(const std::vector<std::string>& args) {
             options.script = arg;
         }
     }
+    if (options.script && options.link) {
+        throw UsageError("a script or --link, not both");
+    }
+    if (options.link && (seed || until)) {
+        throw UsageError("--link or " + player.value_or("--until") + ", not both");
+    }
     if (options.script && (seed || until)) {
         throw UsageError("a script or " + player.value_or("--until") + ", not both");
     }
-    if (!options.script && !(seed && until)) {
-        throw UsageError("give a script, or --random or --bot SEED with --until MS");
+    if (!options.script && !options.link && !(seed && until)) {
+        throw UsageError("give a script, a --link, or --random or --bot SEED with --until MS");
     }
     options.seed = seed.value_or(0);
     options.until = until.value_or(0);

@@ -14,8 +14,12 @@ Replay::Replay(const playback::Script& script, Settings settings, playback::Json
       session_(window_, lengths_,
                {.input = [this](const playback::Input& input) { print_input(input); },
                 .tick = [this](Timer timer) { print_tick(timer); },
-                .after_handler = [this] { return after_handler(); }}) {
+                .after_handler = [this] { return after_handler(); }}),
+      end_(script.end) {
     session_.play(script);
+    if (settings_.record) {
+        session_.record();
+    }
     session_.add_player(std::move(player));
     window_.recording = false;
     window_.directory = settings_.directory;

@@ -33,6 +33,8 @@ struct Settings {
     std::filesystem::path sounds = "gobixone";
     // The current directory that commands are built from; the process's own when empty.
     std::string directory;
+    // Keep every input handled, the made-up player's too, for played().
+    bool record = false;
 };
 
 enum class Outcome { ended, closed, violation };
@@ -56,6 +58,11 @@ class Replay {
 
     Jeu& jeu() { return session_.jeu(); }
     const playback::VirtualClock& clock() const { return session_.clock(); }
+    // The score the game had reached at the end (see Session::score_at).
+    nombre end_score() const { return session_.score_at(end_); }
+    // With Settings::record, the game as it was played, as a script up to the end; none once it
+    // held more inputs than a link can.
+    std::optional<playback::Script> played() const { return session_.played(end_); }
 
   private:
     void print(const Recorded& event);
@@ -70,6 +77,7 @@ class Replay {
     playback::SoundLengths lengths_;
     RuleChecker rules_;
     playback::Session session_;
+    playback::Millis end_;
     bool loaded_ = false;
 };
 

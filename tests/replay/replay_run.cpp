@@ -60,14 +60,15 @@ Run replay(const std::string& script, Settings settings, std::optional<Bot> bot)
     const SoundFolder sounds;
     settings.sounds = sounds.path;
     std::string text;
-    Outcome outcome;
+    Run run;
     {
         playback::JsonLines out([&text](std::string_view piece) { text += piece; });
         Replay game(playback::parse_script(in), std::move(settings), out,
                     bot ? std::make_unique<Bot>(*bot) : nullptr);
-        outcome = game.run();
+        run.outcome = game.run();
+        run.end_score = game.end_score();
+        run.played = game.played();
     }
-    Run run{{}, outcome};
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         run.lines.push_back(line);

@@ -32,7 +32,9 @@ inline constexpr playback::Millis kShort11 = 1500, kSilly = 2000, kHalleluj = 30
 
 struct Run {
     std::vector<std::string> lines;
-    Outcome outcome;
+    Outcome outcome = Outcome::ended;
+    nombre end_score = 0;
+    std::optional<playback::Script> played;  // with Settings::record
 };
 
 // The script's text replayed, with the bot's presses if any, with commands built from D and the

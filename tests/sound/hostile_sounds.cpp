@@ -264,6 +264,7 @@ std::vector<SoundCase> refused_sounds() {
         {"1001_chunks", chunks_before_data(999)},
         {"no_sample_frame", wav_file({}, 0)},
         {"midi_without_status", midi_without_status()},
+        {"midi_without_a_track", midi_file(0, 96, {})},
         // Each of these held SDL's audio lock, and so the game, for seconds to minutes while
         // FluidSynth rendered the first buffer, and flooded standard error with its warnings.
         {"midi_3_million_notes_at_once", notes_at_once(3'100'000)},

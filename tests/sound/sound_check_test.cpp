@@ -103,6 +103,15 @@ TEST(FloatSamples, NotANumberIsSilenceAndTheRestIsClamped) {
     for (std::size_t i = 0; i < std::size(in); ++i) {
         EXPECT_EQ(tamed[i], out[i]) << "sample " << i;
     }
+    // The last sample of the data too.
+    const float last[] = {0.25f, std::numeric_limits<float>::quiet_NaN()};
+    Bytes ending = test::wav_file({.tag = 3, .bits = 32}, std::size(last));
+    const WaveHeader ending_header = check_sound(ending).wave;
+    std::memcpy(ending.data() + ending_header.data_offset, last, sizeof last);
+    EXPECT_EQ(tame_float_samples(ending, ending_header), 1u);
+    float last_tamed = 1;
+    std::memcpy(&last_tamed, ending.data() + ending_header.data_offset + 4, sizeof last_tamed);
+    EXPECT_EQ(last_tamed, 0.0f);
     Bytes pcm = test::wav_file({.bits = 16}, 100);
     const Bytes before = pcm;
     EXPECT_EQ(tame_float_samples(pcm, check_sound(pcm).wave), 0u);
@@ -299,6 +308,17 @@ TEST(MidiWalk, KeepsWhatAFileAsksOfTheSynthesiserWithinBounds) {
         const SoundCheck check = check_sound(file);
         EXPECT_EQ(check.problem.empty(), c.problem.empty()) << c.name << ": " << check.problem;
     }
+    // A note-on of velocity 0 ends the note, as most files end their notes: 300 notes one
+    // after the other are one sounding at a time.
+    Bytes ended_by_velocity_0;
+    for (int i = 0; i < 300; ++i) {
+        const auto key = static_cast<std::uint8_t>(i % 128);
+        ended_by_velocity_0.insert(ended_by_velocity_0.end(),
+                                   {0x00, 0x90, key, 100, 0x01, 0x90, key, 0});
+    }
+    const Bytes tune = midi(0, 96, {ended_by_velocity_0});
+    EXPECT_EQ(walk_midi(tune).summary.most_notes_at_once, 1u);
+    EXPECT_EQ(check_sound(tune).problem, "");
     // A note played again before its end is one note; its end ends it.
     const Bytes again = {0x00, 0x90, 60, 100, 0x00, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0x90, 61, 1};
     EXPECT_EQ(walk_midi(midi(0, 96, {again})).summary.most_notes_at_once, 1u);

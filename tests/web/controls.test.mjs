@@ -40,12 +40,18 @@ describe('the arrow keys', () => {
   });
 });
 
+// A game in play: "GO !", the gobix sent down, most of a second of play.
+async function playing(options) {
+  const opened = await open(browser, server.url, options);
+  await go(opened.page);
+  await opened.page.keyboard.press('ArrowDown');
+  await waitForState(opened.page, (s) => s.t > 800, 'some play');
+  return opened;
+}
+
 describe('a hidden tab', () => {
   it('stands still without waking, and goes on at its rhythm once shown', async () => {
-    const { page, context } = await open(browser, server.url);
-    await go(page);
-    await page.keyboard.press('ArrowDown');
-    await waitForState(page, (s) => s.t > 800, 'some play');
+    const { page, context } = await playing();
     await setHidden(page, true);
     const frozen = await state(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
@@ -63,10 +69,7 @@ describe('a hidden tab', () => {
 
 describe('the credits box with the tab hidden and shown again meanwhile', () => {
   it('still holds the game: no time passes until the box is closed', async () => {
-    const { page, context } = await open(browser, server.url, { init: kMovableClock });
-    await go(page);
-    await page.keyboard.press('ArrowDown');
-    await waitForState(page, (s) => s.t > 500, 'some play');
+    const { page, context } = await playing({ init: kMovableClock });
     await page.locator('#kc').click();
     await page.locator('#about').waitFor({ timeout: kDeadline });
     const opened = await virtualTime(page);
@@ -90,10 +93,7 @@ describe('the credits box with the tab hidden and shown again meanwhile', () => 
 
 describe('a page the browser froze', () => {
   it('stands the game still for the frozen time instead of playing it at once', async () => {
-    const { page, context } = await open(browser, server.url);
-    await go(page);
-    await page.keyboard.press('ArrowDown');
-    await waitForState(page, (s) => s.t > 500, 'some play');
+    const { page, context } = await playing();
     const wakes = await page.evaluate(() => window.gobix.wakes);
     // The page's only thread held for 2.5 s: no timer, no event runs meanwhile.
     const before = await page.evaluate(() => {

@@ -10,6 +10,7 @@ import { call, connect, game, schedule } from './wakes.js';
 import { fit } from './layout.js';
 import { watchPads } from './input.js';
 import { askLeave, score, showPause, toggleSound } from './controls.js';
+import { gameOver, playAddress, showTitle, whenSoundsLearned } from './share.js';
 
 const boardContext = el.board.getContext('2d', { alpha: false });
 
@@ -70,6 +71,7 @@ const page = {
     } else {
       el.go.focus();
     }
+    showTitle(!inGame);
   },
   moveFace(x, y) {
     el.face.style.transform = `translate(calc(var(--u) * ${x}), calc(var(--u) * ${y}))`;
@@ -91,6 +93,7 @@ const page = {
   askLeave,
   toggleSound,
   score,
+  gameOver,
 };
 
 gobix.stateNow = () => (game() ? game().ccall('gobix_state', 'string', [], []) : '');
@@ -165,14 +168,22 @@ async function start() {
   fit();
   learnBeep(game());
   // The module names the game's files; the march's (which no command waits for) holds nothing.
-  const names = game().ccall('gobix_sound_files', 'string', [], []).split('
-');
+  const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
   soundsLearned = prepareSounds(names, learnSound);
+  whenSoundsLearned(soundsLearned);
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;
-  call('gobix_open_title');
   if (document.hidden) call('gobix_hidden', 1);
+  // A shared game's link: its demo instead of the title, once its sounds' lengths are known.
+  if (location.hash.length > 1) {
+    await soundsLearned;
+    if (playAddress()) {
+      gobix.ready = true;
+      return;
+    }
+  }
+  call('gobix_open_title');
   gobix.ready = true;
   // When the title screen first reached the screen (the bench reads it).
   requestAnimationFrame(() => {

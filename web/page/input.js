@@ -126,9 +126,9 @@ el.board.addEventListener('pointercancel', () => {
 
 // ---- Gamepads ------------------------------------------------------------------------------
 // The standard mapping: D-pad buttons 12 to 15, the left stick on axes 0 and 1, the south
-// button 0 and Start 9. Each press of a button counts once; the stick's arrows are every front
-// end's (the module's gobix_stick).
-const kPadPoll = 20; // ms, while a pad is attached
+// button 0 and Start 9. Each press of a button counts once; the stick's arrows, and how often an
+// attached pad is read, are every front end's (the module's gobix_stick and gobix_pad_poll). The
+// pads are read once the module runs.
 const kPadButtons = [
   [12, 'up'], [13, 'down'], [14, 'left'], [15, 'right'], [0, 'south'], [9, 'start'],
 ];
@@ -183,11 +183,13 @@ function pollPads() {
       if (game()) game().ccall('gobix_pad_gone', null, ['number'], [index]);
     }
   }
-  if (seen.size > 0 && !document.hidden) padTimer = setTimeout(pollPads, kPadPoll);
+  if (seen.size > 0 && !document.hidden) {
+    padTimer = setTimeout(pollPads, game().ccall('gobix_pad_poll', 'number', [], []));
+  }
 }
 
 export function watchPads() {
-  if (padTimer === null) pollPads();
+  if (padTimer === null && game()) pollPads();
 }
 window.addEventListener('gamepadconnected', watchPads);
 
