@@ -5,6 +5,8 @@
 
 namespace gobix::web {
 
+using frontend::KeyRoute;
+
 namespace {
 
 // Shift, Control, Alt, Caps Lock and the keys that have no code: held to type another, they
@@ -16,6 +18,17 @@ bool is_modifier(int code) {
 }  // namespace
 
 bool WindowControls::key(GameScreen* game, double now, int code, int shift, bool auto_repeat) {
+    if (game != nullptr && !game->steered()) {
+        // A replay or a demo: no key steers it, pauses it or leaves it here (a demo has its own
+        // bar); only the sound is the player's.
+        const KeyRoute route = frontend::route_key(code, auto_repeat, false);
+        if (route == frontend::KeyRoute::toggle_sound) {
+            page_toggle_sound();
+            return false;
+        }
+        game->key(now, code, shift);
+        return route == frontend::KeyRoute::game;
+    }
     if (game != nullptr && asking_) {
         if (code == frontend::kKeyEscape && !auto_repeat) {
             answer(*game, now, true);
