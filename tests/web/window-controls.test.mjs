@@ -106,6 +106,33 @@ describe('the pause', () => {
   });
 });
 
+describe("a finger's targets", () => {
+  it('are 44 CSS pixels high at least where the design is drawn small', async () => {
+    const { page } = await open(browser, server.url, { viewport: { width: 320, height: 568 }, touch: true });
+    await go(page);
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    const sign = await box(page, 'pause-sign');
+    assert.ok(sign.bottom - sign.top < 44, 'the sign is drawn large enough here: no test');
+    const hit = await page.evaluate(({ x, y }) => [-21.5, 21.5].map((dy) =>
+      document.elementFromPoint(x, y + dy)?.closest('#pause-sign') !== null),
+    { x: (sign.left + sign.right) / 2, y: (sign.top + sign.bottom) / 2 });
+    assert.deepEqual(hit, [true, true], 'a tap 22 px above or below the sign\'s middle misses it');
+    for (const id of ['fullscreen', 'forget', 'leave-yes', 'leave-no']) {
+      const size = await page.evaluate((i) => {
+        const e = document.getElementById(i);
+        const shownBefore = e.closest('[hidden]');
+        const hidden = [];
+        for (let p = e; p; p = p.parentElement) if (p.hidden) { hidden.push(p); p.hidden = false; }
+        const r = e.getBoundingClientRect();
+        for (const p of hidden) p.hidden = true;
+        return shownBefore === undefined ? null : { width: r.width, height: r.height };
+      }, id);
+      assert.ok(size.width >= 44 && size.height >= 44, `${id}: ${JSON.stringify(size)}`);
+    }
+  });
+});
+
 describe('Escape', () => {
   it('pauses and asks; any other key or "Non" plays the same run on, Escape or "Oui" leaves', async () => {
     const { page } = await open(browser, server.url);
