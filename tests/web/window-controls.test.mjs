@@ -85,6 +85,12 @@ describe('the pause', () => {
     assert.equal(await page.locator('#text2').inputValue(), 'Text2');
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    // "KC" still opens the credits box; closed, the game is still paused.
+    await page.locator('#kc').click();
+    await page.waitForFunction(() => document.getElementById('about').open, null, { timeout: kDeadline });
+    await page.locator('#ok').click();
+    assert.ok(await standsStill(page, 300), 'the box closed, the game went on');
+    assert.equal(await page.evaluate(() => window.gobix.paused), true);
     // A tap on the sign plays on.
     await page.locator('#pause-sign').click();
     await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
