@@ -12,7 +12,7 @@ import {
 } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
-const kLaptop = { width: 1300, height: 922 };
+const kLaptop = { width: 1300, height: 950 }; // the design at zoom 2 and the line under it
 const kPhone = { width: 390, height: 844 }; // portrait, at a ratio of 3
 const kStart = { x: 9, y: 2 }; // the gobix's cell at the start; a dot lies on each side of it
 // The finest step of a layout: WebKit places boxes on 1/64 CSS px.
@@ -98,7 +98,7 @@ const kControlsOverBoard = () => {
   const board = document.getElementById('board').getBoundingClientRect();
   const ratio = window.devicePixelRatio;
   const margin = 3;
-  return [...document.querySelectorAll('#game > :not(#board), #fullscreen, #record-line, #mute-sign')]
+  return [...document.querySelectorAll('#game > :not(#board), #page-buttons, #pad, #pad-stop, #record-line, #mute-sign')]
     .map((control) => control.getBoundingClientRect())
     .filter((r) => r.width > 0 && r.height > 0)
     .map((r) => ({

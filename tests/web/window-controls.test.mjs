@@ -124,7 +124,7 @@ describe("a finger's targets", () => {
       document.elementFromPoint(x, y + dy)?.closest('#pause-sign') !== null),
     { x: (sign.left + sign.right) / 2, y: (sign.top + sign.bottom) / 2 });
     assert.deepEqual(hit, [true, true], 'a tap 22 px above or below the sign\'s middle misses it');
-    for (const id of ['fullscreen', 'forget', 'leave-yes', 'leave-no']) {
+    for (const id of ['fullscreen-button', 'forget', 'leave-yes', 'leave-no']) {
       const size = await page.evaluate((i) => {
         const e = document.getElementById(i);
         const shownBefore = e.closest('[hidden]');
@@ -184,10 +184,10 @@ describe('fullscreen', () => {
     assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadline });
-    await page.locator('#fullscreen').click();
+    await page.locator('#fullscreen-button').click();
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadline });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'text2', 'the button took the focus');
-    await page.locator('#fullscreen').click();
+    await page.locator('#fullscreen-button').click();
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadline });
   });
 });

@@ -47,6 +47,7 @@ window.addEventListener('blur', () => {
 function showMuted(on) {
   signs.mute.hidden = !on;
   gobix.muted = on;
+  $('sound-button')?.setAttribute('aria-pressed', on ? 'false' : 'true');
 }
 
 export function toggleSound() {
@@ -89,9 +90,11 @@ export function toggleFullscreen() {
   }).catch(() => {});
 }
 
-const fullscreenButton = $('fullscreen');
-fullscreenButton.hidden = !document.fullscreenEnabled;
-fullscreenButton.addEventListener('click', toggleFullscreen);
+const fullscreenButton = $('fullscreen-button');
+if (fullscreenButton) {
+  fullscreenButton.hidden = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+}
 
 // ---- The record of this device -------------------------------------------------------------
 let record = keptRecord();
@@ -116,10 +119,10 @@ $('forget').addEventListener('click', () => {
   showRecord();
 });
 
-// The page's buttons leave the focus where it was (Text2 in play), and the buttons the touch
-// layout adds pause and mute as P and M do.
+// The page's buttons leave the focus where it was (Text2 in play); its pause and sound buttons
+// pause and mute as P and M do.
 for (const button of [fullscreenButton, $('forget')]) {
-  button.addEventListener('mousedown', (event) => event.preventDefault());
+  button?.addEventListener('mousedown', (event) => event.preventDefault());
 }
 document.addEventListener('click', (event) => {
   const target = event.target instanceof Element ? event.target : null;

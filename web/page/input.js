@@ -3,6 +3,9 @@
 import { gobix, el } from './shared.js';
 import { call, game } from './wakes.js';
 import { leavesFullscreen, toggleFullscreen } from './controls.js';
+import { moved } from './hints.js';
+
+const isArrow = (code) => code >= 37 && code <= 40;
 
 // ---- Keys ----------------------------------------------------------------------------------
 // The virtual-key codes the game's key handler reads, as the desktop gives them.
@@ -54,6 +57,8 @@ document.addEventListener('keydown', (event) => {
     return;
   }
   if (gobix.screen === 'game') {
+    const code = virtualKey(event);
+    if (isArrow(code)) moved();
     if (event.key === 'Tab') {
       event.preventDefault();
       moveFocus(event.shiftKey);
@@ -85,10 +90,11 @@ for (const screen of [el.title, el.game]) {
 
 // A press that does not come from the keyboard goes the keyboard's way: through the key
 // preview, then to the focused control as that key would.
-function press(code, text) {
+export function press(code, text) {
   if (!game() || gobix.screen !== 'game' || el.about.open) return;
   call('gobix_key', code, 0, 0);
   if (!game().ccall('gobix_key_passed', 'number', [], [])) return;
+  if (isArrow(code)) moved();
   const focused = document.activeElement;
   if (text && focused === el.text2) {
     el.text2.setRangeText(text, el.text2.selectionStart, el.text2.selectionEnd, 'end');
