@@ -139,6 +139,26 @@ describe("a finger's targets", () => {
   });
 });
 
+describe("the page's buttons", () => {
+  it('pause and play on as P does, and mute and sound again as M does', async () => {
+    const { page } = await open(browser, server.url, { viewport: { width: 390, height: 844 }, touch: true });
+    await go(page);
+    await page.locator('#pause-button').click();
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    assert.ok(await shown(page, 'pause-sign'));
+    assert.ok(await standsStill(page, 300));
+    await page.locator('#pause-button').click();
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
+    await page.locator('#sound-button').click();
+    await page.waitForFunction(() => window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.locator('#sound-button').getAttribute('aria-pressed'), 'false');
+    assert.ok(await shown(page, 'mute-sign'));
+    await page.locator('#sound-button').click();
+    await page.waitForFunction(() => !window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.locator('#sound-button').getAttribute('aria-pressed'), 'true');
+  });
+});
+
 describe('Escape', () => {
   it('pauses and asks; any other key or "Non" plays the same run on, Escape or "Oui" leaves', async () => {
     const { page } = await open(browser, server.url);
