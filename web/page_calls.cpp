@@ -29,4 +29,8 @@ EM_JS(void, page_replay_finished, (const char* state), {
   Module.page.replayFinished(UTF8ToString(state));
 });
 EM_JS(void, page_console, (const char* line), { Module.page.console(UTF8ToString(line)); });
+EM_JS(void, page_show_pause, (int on), { Module.page.showPause(on !== 0); });
+EM_JS(void, page_ask_leave, (int on), { Module.page.askLeave(on !== 0); });
+EM_JS(void, page_toggle_sound, (), { Module.page.toggleSound(); });
+EM_JS(void, page_score, (double score), { Module.page.score(score); });
 // clang-format on

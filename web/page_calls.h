@@ -30,4 +30,12 @@ void page_end_run();
 // A replay script has played to its end; `state` is its last state line.
 void page_replay_finished(const char* state);
 void page_console(const char* line);
+// The player paused the game (1) or plays on (0): the sign "PAUSE" over the board, or none.
+void page_show_pause(int on);
+// Escape asks whether to leave the game (1); the question is gone (0).
+void page_ask_leave(int on);
+// M: every sound muted, or heard again.
+void page_toggle_sound();
+// The score of a game the player steers, each time it grows.
+void page_score(double score);
 }

@@ -1,5 +1,5 @@
 // The two screens as a player meets them: the title, "GO !", the game window's controls and
-// focus, the credits box, Escape back to a fresh start; and what the page never does.
+// focus, the credits box, Escape (asked twice) back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { faceX, go, kDeadline, launch, open, serve, setHidden, state, waitForState } from './lib.mjs';
@@ -203,6 +203,7 @@ describe('the game window', () => {
     await waitForState(page, (s) => s.vies === 2, 'the first capture');
     assert.deepEqual(await page.evaluate(() => window.gobix.playingNow()), ['silly.wav']);
     await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape'); // the answer to "Quitter la partie ?"
     await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
     // The key waited for the tune's end, as the desktop's frozen thread makes it wait, and the
     // restart's level-start tune began; nothing of the game plays over the title's march.
@@ -217,6 +218,7 @@ describe('the game window', () => {
     await page.keyboard.press('ArrowRight');
     await waitForState(page, (s) => s.score > 0, 'a dot eaten');
     await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape'); // the answer to "Quitter la partie ?"
     await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'go');
     const marches = await page.evaluate(() =>
@@ -233,17 +235,20 @@ describe('the game window', () => {
 });
 
 describe('the page', () => {
-  it('stores nothing, asks no other host for anything and keeps to its security policy', async () => {
+  it('stores only the record of this device, asks no other host for anything and keeps to its security policy', async () => {
     const { page, context, lines } = await open(browser, server.url);
     const asked = [];
     page.on('request', (request) => asked.push(request.url()));
     await go(page);
     await page.keyboard.press('ArrowLeft');
-    await waitForState(page, (s) => s.t > 1000, 'a second of play');
+    const played = await waitForState(page, (s) => s.t > 1000 && s.score > 0, 'a second of play');
     const stored = await page.evaluate(() => ({
-      cookie: document.cookie, local: localStorage.length, session: sessionStorage.length,
+      cookie: document.cookie, local: { ...localStorage }, session: sessionStorage.length,
     }));
-    assert.deepEqual(stored, { cookie: '', local: 0, session: 0 });
+    assert.equal(stored.cookie, '');
+    assert.equal(stored.session, 0);
+    assert.deepEqual(Object.keys(stored.local), ['gobix.record']);
+    assert.ok(Number(stored.local['gobix.record']) >= played.score);
     assert.deepEqual((await context.cookies()), []);
     for (const url of asked) assert.ok(url.startsWith(server.url), url);
     for (const path of server.requests) assert.ok(!path.includes('..'), path);

@@ -12,6 +12,7 @@ import { watchPads } from './input.js';
 import { gameOver as showGameOver, nextGame as hideGameOver, screenShown } from './hints.js';
 import './arrows.js';
 import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
+import { askLeave, score, showPause, toggleSound } from './controls.js';
 
 // The module checks a sound file's bytes as the desktop does and learns how long a wait for it
 // holds the game; '' when the file may be played, else why not.
@@ -61,6 +62,8 @@ const page = {
   },
   showScreen(screen) {
     const inGame = screen === 1;
+    showPause(false);
+    askLeave(false);
     el.title.hidden = inGame;
     el.game.hidden = !inGame;
     screenShown(inGame);
@@ -94,6 +97,10 @@ const page = {
     gobix.finished = true;
   },
   console: say,
+  showPause,
+  askLeave,
+  toggleSound,
+  score,
 };
 
 gobix.stateNow = () => (game() ? game().ccall('gobix_state', 'string', [], []) : '');
