@@ -214,7 +214,7 @@ std::optional<Field> field(std::string_view bytes, std::size_t offset) {
 // The reply to the connection setup: an eight-byte head, then as many four-byte words as the
 // head's last field says, whether the server accepts the connection or refuses it.
 constexpr std::size_t kSetupReplyHead = 8;
-constexpr std::size_t kLargestSetupReply = kSetupReplyHead + 4 * 65535;
+constexpr std::size_t kLargestSetupReply = kSetupReplyHead + std::size_t{4} * 65535;
 
 std::optional<std::size_t> setup_reply_size(std::string_view got) {
     const auto words = field<std::uint16_t>(got, 6);
@@ -288,7 +288,7 @@ std::optional<ScreenSize> x_screen_size(std::string_view reply, int screen) {
         screen >= *screens) {
         return std::nullopt;
     }
-    std::size_t at = kSetupFixedPart + (*vendor + 3u) / 4 * 4 + kFormatBytes * *formats;
+    std::size_t at = kSetupFixedPart + (std::size_t{*vendor} + 3) / 4 * 4 + kFormatBytes * *formats;
     for (int skipped = 0; skipped < screen; ++skipped) {
         const auto depths = field<std::uint8_t>(reply, at + kScreenBytes - 1);
         if (!depths) {
