@@ -3,7 +3,8 @@
 //   page_title_ms        navigation start to the title screen painted (module running, face
 //                        drawn, fonts in), median of 7 loads in fresh contexts
 //   page_cpu_percent     all of Chromium's processes (utime + stime from /proc) during SECONDS of
-//                        play: "GO !", then an arrow key every 300 ms
+//                        play: "GO !", then an arrow key every 300 ms, with the page's signs
+//                        shown (a record of this device kept, the sound muted)
 //   anchor_cpu_percent   the same for bench/anchor/ (a bare canvas moving one tile 24 times a
 //                        second) and blank_cpu_percent for an empty page, in the same run
 //   page_wakes_title_per_s, page_wakes_play_per_s   how often the page's timeout woke it
@@ -73,6 +74,10 @@ try {
 
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
+  await page.addInitScript(() => {
+    localStorage.setItem('gobix.record', '12340');
+    localStorage.setItem('gobix.muted', '1');
+  });
   await page.goto(server.url);
   await page.waitForFunction(() => window.gobix?.ready);
   let wakes = await page.evaluate(() => window.gobix.wakes);

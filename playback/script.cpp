@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "playback/quoted.h"
+
 namespace gobix::playback {
 
 namespace {
@@ -52,8 +54,7 @@ struct LineReader {
         }
         const std::optional<Millis> t = whole_number(words[0]);
         if (!t) {
-            throw ScriptError(
-                number, "expected a time in milliseconds, found '" + std::string(words[0]) + "'");
+            throw ScriptError(number, "expected a time in milliseconds, found " + quoted(words[0]));
         }
         if (*t > kLatestTime) {
             throw ScriptError(number, "time " + std::to_string(*t) + " is beyond the latest, " +
@@ -76,18 +77,18 @@ struct LineReader {
             expect_count(number, words, 3);
             const std::optional<std::int64_t> code = whole_number(words[2]);
             if (!code || *code > 255) {
-                throw ScriptError(number, "expected a key code from 0 to 255, found '" +
-                                              std::string(words[2]) + "'");
+                throw ScriptError(number,
+                                  "expected a key code from 0 to 255, found " + quoted(words[2]));
             }
             add({*t, Input::Kind::key, static_cast<int>(*code)});
         } else if (what == "click") {
             expect_count(number, words, 3);
             if (words[2] != "Command1") {
-                throw ScriptError(number, "no button named '" + std::string(words[2]) + "'");
+                throw ScriptError(number, "no button named " + quoted(words[2]));
             }
             add({*t, Input::Kind::click, 0});
         } else {
-            throw ScriptError(number, "unknown input '" + std::string(what) + "'");
+            throw ScriptError(number, "unknown input " + quoted(what));
         }
     }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "frontend/window_keys.h"
 #include "game/handlers.h"
 #include "shell/current_directory.h"
 #include "shell/keys.h"
@@ -30,6 +31,7 @@ constexpr QColor kMagenta(255, 0, 255);
 constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kPaleYellow(255, 255, 128);
 constexpr double kPauseSignPoints = 30;
+constexpr double kMuteSignPoints = 7.5;
 
 }  // namespace
 
@@ -203,6 +205,9 @@ void Form1::paintEvent(QPaintEvent* event) {
     if (pause_) {
         draw_pause_sign(painter, board_rect(), zoom_.scale(), zoom_.font(kPauseSignPoints, true));
     }
+    if (sound_.muted()) {
+        draw_mute_sign(painter, zoom_.scale(), zoom_.font(kMuteSignPoints, true));
+    }
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -221,6 +226,11 @@ QRect Form1::board_rect() const {
 void Form1::toggle_pause() {
     pause_ = !pause_;
     update(board_rect());
+}
+
+void Form1::toggle_sound() {
+    sound_.set_muted(!sound_.muted());
+    update(mute_sign_rect(zoom_.scale()));
 }
 
 bool Form1::stands_still() {
@@ -277,19 +287,23 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const bool ours = widget == this || isAncestorOf(widget);
         if (ours && (widget == first_receiver || (first_receiver == nullptr && widget == this))) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            // P and Pause belong to the window, not to the game; while paused, every key but
+            // P, Pause and M belong to the window, not to the game; while paused, every key but
             // those and Escape is ignored, as while the credits box is open.
-            if (is_pause_key(key->key())) {
-                if (!key->isAutoRepeat()) {
+            const int code = virtual_key_code(key->key());
+            switch (frontend::route_key(code, key->isAutoRepeat(), pause_)) {
+                case frontend::KeyRoute::toggle_pause:
                     toggle_pause();
-                }
-                return true;
-            }
-            if (pause_ && key->key() != Qt::Key_Escape) {
-                return true;
+                    return true;
+                case frontend::KeyRoute::toggle_sound:
+                    toggle_sound();
+                    return true;
+                case frontend::KeyRoute::dropped:
+                    return true;
+                case frontend::KeyRoute::game:
+                    break;
             }
             const int shift = static_cast<int>(key->modifiers() >> 25) & 0x7;
-            Form_KeyDown(jeu_, virtual_key_code(key->key()), shift);
+            Form_KeyDown(jeu_, code, shift);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -78,6 +78,7 @@ class Form1 : public QDialog, public WindowPort {
     void create_timers();
     void follow_sight();
     void toggle_pause();
+    void toggle_sound();
     void catch_up();
     // The maze's place on the window, at the zoom.
     QRect board_rect() const;

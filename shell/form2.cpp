@@ -1,13 +1,16 @@
 #include "shell/form2.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include "frontend/window_keys.h"
 #include "game/sounds.h"
 #include "shell/current_directory.h"
 #include "shell/form1.h"
+#include "shell/keys.h"
 #include "shell/sound_output.h"
 #include "shell/tiles.h"
 #include "shell/widgets.h"
@@ -72,6 +75,18 @@ void Form2::set_zoom(const Zoom& zoom) {
 
 void Form2::place_face() {
     image1_->move(zoom_.point(image1_at_.x(), image1_at_.y()));
+}
+
+// M mutes and unmutes here as in the game window; "GO !" passes on every key it does not take.
+void Form2::keyPressEvent(QKeyEvent* event) {
+    const int code = virtual_key_code(event->key());
+    if (frontend::route_key(code, event->isAutoRepeat(), false) ==
+        frontend::KeyRoute::toggle_sound) {
+        sound_.set_muted(!sound_.muted());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form2::resizeEvent(QResizeEvent* event) {

@@ -62,8 +62,4 @@ int virtual_key_code(int qt_key) {
     }
 }
 
-bool is_pause_key(int qt_key) {
-    return qt_key == Qt::Key_P || qt_key == Qt::Key_Pause;
-}
-
 }  // namespace gobix

@@ -6,7 +6,4 @@ namespace gobix {
 // The virtual-key code of a Qt key (Qt::Key), or 0 for a key that has none here.
 int virtual_key_code(int qt_key);
 
-// P and Pause: they pause the game and play on again.
-bool is_pause_key(int qt_key);
-
 }  // namespace gobix

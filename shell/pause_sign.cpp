@@ -18,6 +18,10 @@ constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kDarkRed(128, 0, 0);
 constexpr QColor kShade(0, 0, 0, 144);
 
+// The muted sign, in design pixels.
+constexpr QRect kMuteSign(34, 7, 84, 18);
+constexpr int kMuteRadius = 4;
+
 }  // namespace
 
 QRect pause_sign_rect(QRect board, double scale) {
@@ -49,6 +53,26 @@ void draw_pause_sign(QPainter& painter, QRect board, double scale, const QFont& 
     painter.drawText(inner.translated(k * 2.0, k * 2.0), Qt::AlignCenter, text);
     painter.setPen(kYellow);
     painter.drawText(inner, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+QRect mute_sign_rect(double scale) {
+    const QRectF design(kMuteSign);
+    return QRectF(design.topLeft() * scale, design.size() * scale).toAlignedRect();
+}
+
+void draw_mute_sign(QPainter& painter, double scale, const QFont& font) {
+    const QRect sign = mute_sign_rect(scale);
+    const double radius = kMuteRadius * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kShade);
+    painter.drawRoundedRect(sign, radius, radius);
+    painter.setFont(font);
+    painter.setPen(kYellow);
+    painter.drawText(sign, Qt::AlignCenter, QStringLiteral("SON COUPÉ"));
     painter.restore();
 }
 

@@ -16,6 +16,13 @@ class SoundOutput {
     virtual void beep() = 0;
     // Stops every sound playing; an output that plays nothing has nothing to stop.
     virtual void stop_all() {}
+    // Every sound unheard while muted, each still lasting its length (M mutes and unmutes); an
+    // output that plays nothing only remembers it.
+    virtual void set_muted(bool muted) { muted_ = muted; }
+    virtual bool muted() const { return muted_; }
+
+  private:
+    bool muted_ = false;
 };
 
 // The program's own loudspeaker: the process-wide SDL_mixer player.

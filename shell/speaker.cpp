@@ -11,6 +11,8 @@ class Speaker : public SoundOutput {
     void execute_soon(std::string_view command) override { sound_player().execute_soon(command); }
     void beep() override { sound_player().beep(); }
     void stop_all() override { sound_player().stop_all(); }
+    void set_muted(bool muted) override { sound_player().set_muted(muted); }
+    bool muted() const override { return sound_player().muted(); }
 };
 
 }  // namespace

@@ -506,6 +506,28 @@ TEST_F(GameWindow, ThePauseSignStandsOverTheBoardNeverInIt) {
         << "the sign stayed after the pause";
 }
 
+// M mutes and unmutes from any control, reaching neither the game nor Text2; the small sign
+// stands over the board's top row while muted, never in the board's surface.
+TEST_F(GameWindow, MMutesAndShowsItsSignOverTheBoard) {
+    show_still(window);
+    const QImage board = window.surface().copy();
+    const QRect sign = mute_sign_rect(1);
+    QTest::keyClick(window.text_box(2), Qt::Key_M);
+    ASSERT_TRUE(sound.muted());
+    QApplication::processEvents();
+    EXPECT_GT(differing_pixels(on_screen(window).copy(sign), board.copy(sign)), sign.width() * 2)
+        << "no sign while muted";
+    EXPECT_EQ(differing_pixels(window.surface(), board), 0) << "the sign went into the board";
+    window.about_button()->setFocus();
+    QTest::keyClick(window.about_button(), Qt::Key_M);
+    EXPECT_FALSE(sound.muted());
+    QApplication::processEvents();
+    EXPECT_EQ(differing_pixels(on_screen(window).copy(sign), window.surface().copy(sign)), 0)
+        << "the sign stayed after sounding again";
+    EXPECT_FALSE(window.jeu().partie_lancee) << "M reached the game";
+    EXPECT_EQ(window.text_box(2)->text(), "Text2");
+}
+
 }  // namespace
 }  // namespace gobix::testing
 

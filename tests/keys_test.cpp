@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+#include "frontend/window_keys.h"
 #include "shell/keys.h"
 
 namespace gobix::testing {
@@ -16,6 +17,30 @@ TEST(VirtualKeys, MapTheKeysTheGameKnowsAndTheUsualOthers) {
     };
     for (const auto& [qt, vk] : cases) {
         EXPECT_EQ(virtual_key_code(qt), vk) << std::hex << qt;
+    }
+}
+
+// Where a key goes before the game's handler, on the desktop and on the page alike.
+TEST(WindowKeys, PauseAndSoundAreTheWindowsAndPausedOnlyEscapePasses) {
+    using frontend::KeyRoute;
+    struct Case {
+        int key;
+        bool repeat;
+        bool paused;
+        KeyRoute route;
+    };
+    const Case cases[] = {
+        {80, false, false, KeyRoute::toggle_pause}, {19, false, true, KeyRoute::toggle_pause},
+        {80, true, false, KeyRoute::dropped},       {77, false, false, KeyRoute::toggle_sound},
+        {77, false, true, KeyRoute::toggle_sound},  {77, true, false, KeyRoute::dropped},
+        {37, false, false, KeyRoute::game},         {37, true, false, KeyRoute::game},
+        {37, false, true, KeyRoute::dropped},       {32, false, true, KeyRoute::dropped},
+        {27, false, true, KeyRoute::game},          {27, false, false, KeyRoute::game},
+        {78, false, false, KeyRoute::game},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frontend::route_key(c.key, c.repeat, c.paused), c.route)
+            << c.key << (c.repeat ? " repeated" : "") << (c.paused ? " paused" : "");
     }
 }
 

@@ -138,6 +138,21 @@ TEST(TitleWindow, EnterOrSpacePressesGoWhichHoldsTheFocus) {
     EXPECT_EQ(opened, 3);
 }
 
+TEST(TitleWindow, MMutesAndUnmutesOnlyOnItsFirstPress) {
+    RecordingSound sound;
+    Form2 title(sound);
+    title.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&title));
+    title.activateWindow();
+    QTest::keyClick(title.go_button(), Qt::Key_M);
+    EXPECT_TRUE(sound.muted());
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("m"), true);
+    QApplication::sendEvent(title.go_button(), &repeat);
+    EXPECT_TRUE(sound.muted()) << "held down, M flickered the sound";
+    QTest::keyClick(title.go_button(), Qt::Key_M);
+    EXPECT_FALSE(sound.muted());
+}
+
 TEST(TitleWindow, TheNextGameStartsWithTheCarriedRecord) {
     RecordingSound sound;
     Form2 title(sound);

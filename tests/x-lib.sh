@@ -21,6 +21,7 @@ exit_pids=()
 kill_at_exit() { exit_pids+=("$@"); }
 clean_up() {
   kill ${game:-} "${exit_pids[@]}" 2>/dev/null || true
+  [[ -z ${x_folder:-} ]] || rm -rf "$x_folder"
   if [[ -n ${work:-} ]]; then
     chmod -R u+w "$work" 2>/dev/null
     rm -rf "$work"
@@ -41,20 +42,28 @@ wait_for() {
 
 # start_xvfb WxHxDEPTH: a private X server with that one screen, which DISPLAY then names. The
 # server takes a free display number itself and says which (-displayfd), so that tests starting
-# at the same moment never pick the same one (xvfb-run -a guesses, and two guesses can meet).
+# at the same moment never pick the same one (xvfb-run -a guesses, and two guesses can meet). Only
+# clients holding its cookie (XAUTHORITY, for any display number) get in, so that a program left
+# from another test that names a display gone and given again cannot reach this one; and it never
+# resets, so that a client leaving cannot close the door on one arriving.
 start_xvfb() {
-  local said number=""
-  said=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$1" 3>"$said" >/dev/null 2>&1 &
+  local number=""
+  x_folder=$(mktemp -d)
+  : >"$x_folder/display"
+  export XAUTHORITY=$x_folder/authority
+  # Any address, any display number: MIT-MAGIC-COOKIE-1 and a fresh cookie.
+  echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
+    xauth -q -f "$XAUTHORITY" nmerge - 2>/dev/null
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -nolisten tcp -screen 0 "$1" \
+    3>"$x_folder/display" >"$x_folder/xvfb.log" 2>&1 &
   kill_at_exit $!
   for _ in $(seq 300); do
-    IFS= read -r number <"$said" && break
+    IFS= read -r number <"$x_folder/display" && break
     number=""
     kill -0 "${exit_pids[-1]}" 2>/dev/null || break
     sleep 0.1
   done
-  rm -f "$said"
-  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start on a screen $1"
+  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start on a screen $1: $(tail -c 300 "$x_folder/xvfb.log")"
   export DISPLAY=:$number
 }
 
@@ -63,12 +72,22 @@ start_x() {
   work=$(mktemp -d)
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  openbox >/dev/null 2>&1 &
+  openbox >"$work/openbox.log" 2>&1 &
   wm=$!
   kill_at_exit "$wm"
-  wait_for 30 "openbox did not take the screen" window_manager_running
+  local deadline=$((SECONDS + 30))
+  until window_manager_running; do
+    ((SECONDS < deadline)) || fail "openbox did not take the screen $DISPLAY: $(wm_state)"
+    sleep 0.1
+  done
 }
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_state() {
+  kill -0 "$wm" 2>/dev/null && echo -n "openbox runs" || echo -n "openbox ended: $(head -c 300 "$work/openbox.log")"
+  xdpyinfo >/dev/null 2>&1 && echo -n ", the server answers" || echo -n ", the server does not answer"
+}
+# openbox names its theme on the root window once it has read its settings and is about to
+# manage windows; before that, a window shown may never be mapped.
+window_manager_running() { xprop -root _OB_THEME 2>/dev/null | grep -q '= "'; }
 
 # x_test BUILD_DIR [ARG...]: the start of a real-window test, on a screen GOBIX_SCREEN (default
 # 640x480) pixels large. On the default screen the maximized windows are 640 by 461 inside, the
@@ -141,7 +160,12 @@ start_game() {
   (($# > 0)) || set -- "$build/gobix"
   (cd "$dir" && exec "$@") 2>"$work/stderr" &
   game=$!
-  wait_windows 1
+  local deadline=$((SECONDS + 30))
+  until window_count_is 1; do
+    kill -0 "$game" 2>/dev/null || fail "the game ended before its title window showed: $(head -c 500 "$work/stderr")"
+    ((SECONDS < deadline)) || fail "no title window shown in 30 s ($(xdotool search --name '^Kilto Club 1996$' 2>/dev/null | wc -l) unshown); the game said: $(head -c 500 "$work/stderr")"
+    sleep 0.1
+  done
   title=$(windows)
 }
 

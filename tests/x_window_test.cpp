@@ -1,9 +1,10 @@
 // The game and title windows in a real X server with a window manager (tests/real_pause_test.sh
 // runs this under Xvfb and openbox): minimising, the focus, the pause keys and the gamepad as
-// the window manager and the keyboard deliver them.
+// the window manager and the keyboard deliver them, and M muting the real player.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -12,9 +13,11 @@
 #include <thread>
 
 #include "counting_window.h"
+#include "disk_audio.h"
 #include "recording_sound.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
+#include "shell/sound_output.h"
 #include "virtual_pad.h"
 
 namespace gobix::testing {
@@ -145,6 +148,61 @@ TEST_F(RealGameWindow, PAndPauseFromTheKeyboardStopAndResumeWithNoTickLostOrDoub
         EXPECT_EQ(t.painted, t.paused ? 0 : 1) << "timeout " << i << (t.paused ? ", paused" : "");
     }
     EXPECT_FALSE(window.jeu().partie_lancee) << "the pause keys reached the game";
+}
+
+// The program's own player, on SDL's disk driver; how long each sound that waits held the caller.
+class TimedSpeaker : public SoundOutput {
+  public:
+    int execute(std::string_view command) override {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = speaker().execute(command);
+        if (command.ends_with(" wait")) {
+            held.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return result;
+    }
+    void beep() override { speaker().beep(); }
+    void stop_all() override { speaker().stop_all(); }
+    void set_muted(bool muted) override { speaker().set_muted(muted); }
+    bool muted() const override { return speaker().muted(); }
+    std::vector<double> held;
+};
+
+// M from the keyboard silences every sound of the real player and sounds them again; muted, the
+// capture's tune still holds the game for its whole length. M reaches neither the game nor Text2.
+TEST(RealMute, MSilencesTheOutputAndACaptureStillHoldsTheGameForItsTune) {
+    disk_output();
+    TimedSpeaker sound;
+    CountingWindow window(0, sound);  // its load starts the level's sound
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    activate(window);
+    ASSERT_TRUE(within(5000, [] { return disk_peak(0) > 3000; })) << "the level start is silent";
+
+    xdotool({"key", "m"});
+    ASSERT_TRUE(within(5000, [&] { return sound.muted(); }));
+    QTest::qWait(50);  // the buffer mixed before M
+    const std::size_t muted_from = disk_bytes();
+    Jeu& jeu = window.jeu();
+    jeu.tetes[1].x = jeu.gobix_x;  // head 2 on the player: its next tick is a capture
+    jeu.tetes[1].y = jeu.gobix_y;
+    ASSERT_TRUE(within(5000, [&] { return !sound.held.empty(); }));
+    const double silly = wav_seconds("gobixone/silly.wav");
+    ASSERT_GT(silly, 1.0);
+    EXPECT_GE(sound.held[0], silly - 0.02) << "muted, the capture's tune held the game less";
+    EXPECT_LT(sound.held[0], silly + 0.5);
+    EXPECT_GT(disk_bytes(), muted_from + 44100) << "the device stopped playing";
+    EXPECT_EQ(disk_peak(muted_from), 0) << "heard while muted";
+
+    xdotool({"key", "m"});
+    ASSERT_TRUE(within(5000, [&] { return !sound.muted(); }));
+    const std::size_t sounding_from = disk_bytes();
+    window.beep();
+    EXPECT_TRUE(within(5000, [&] { return disk_peak(sounding_from) > 1000; }))
+        << "unmuted, the beep is silent";
+    EXPECT_FALSE(jeu.partie_lancee) << "M reached the game";
+    EXPECT_EQ(window.text_box(2)->text(), "Text2");
 }
 
 class PadOnRealWindows : public ::testing::Test {

@@ -240,15 +240,20 @@ int GameScreen::send_command(const std::string& text) {
     }
     to_page([verb = command->verb == SoundVerb::Play ? 0 : 1, name = command->file_name(),
              wait = command->wait ? 1 : 0] { page_sound(verb, name.c_str(), wait); });
-    // The player's game over: the page offers its link while the tune holds the game.
-    const bool game_over = command->wait && command->file_name() == kHalleluj &&
-                           session_.clock().running() && !replay_;
+    // The tune that a lost game waits for: the game is over, its score still the final one and
+    // the best not yet moved on by it. The page shows them (and offers the link of a game the
+    // player played) until the tune has held the clock and the next game starts.
+    const Jeu& jeu = session_.jeu();
+    const bool game_over =
+        command->wait && command->file_name() == kHalleluj && session_.clock().running();
     if (game_over) {
-        to_page([] { page_game_over(1); });
+        to_page([score = jeu.score, best = jeu.record, player = !replay_] {
+            page_game_over(static_cast<double>(score), static_cast<double>(best), player ? 1 : 0);
+        });
     }
     session_.sound_sent(*command);
     if (game_over) {
-        to_page([] { page_game_over(0); });  // held until the tune's end
+        to_page([] { page_next_game(); });  // held until the tune's end
     }
     return 0;  // the game reads no answer; the page plays what it could load
 }

@@ -46,6 +46,8 @@ class GameScreen : public WindowPort {
     // Paused by the player: the game stands still until they play on.
     void set_paused(double now, bool paused);
     bool paused() const { return paused_.on(); }
+    // Whether the player steers this game (a replay script steers the others).
+    bool steered() const { return !replay_; }
 
     // A demo watched `rate` times as fast as real time, or from now on as fast as it goes.
     void set_rate(double now, double rate) { time_.set_rate(now, rate); }

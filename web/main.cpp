@@ -24,20 +24,41 @@
 #include "web/game_screen.h"
 #include "web/page_calls.h"
 #include "web/title_screen.h"
+#include "web/window_controls.h"
 
 namespace {
 
 using gobix::web::GameScreen;
 using gobix::web::TitleScreen;
+using gobix::web::WindowControls;
 
 struct Run {
     gobix::playback::SoundLengths lengths;
     std::optional<TitleScreen> title;
     std::unique_ptr<GameScreen> game;
+    WindowControls controls;
     bool hidden = false;
+    bool key_passed = false;  // whether the last key went to the game
+    gobix::nombre score_told = 0;
     std::string text;        // the last text handed to the page
     double demo_score = -1;  // the score the demo playing will end on
 };
+
+// A game the player steers tells the page each score it reaches (its record on this device);
+// a replay's never does.
+void tell_score(Run& r) {
+    if (r.game->steered() && r.game->jeu().score > r.score_told) {
+        r.score_told = r.game->jeu().score;
+        page_score(static_cast<double>(r.score_told));
+    }
+}
+
+// A fresh game window: playing, nothing asked, no score told yet.
+void open_game(Run& r, std::unique_ptr<GameScreen> game) {
+    r.game = std::move(game);
+    r.controls.reset();
+    r.score_told = 0;
+}
 
 Run& run() {
     static Run instance;
@@ -57,6 +78,7 @@ double next_wake(double now) {
     Run& r = run();
     if (r.game) {
         const double next = r.game->wake(now);
+        tell_score(r);
         if (r.game->finished()) {
             const std::string state = r.game->state_line();
             page_replay_finished(state.c_str());
@@ -166,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE double gobix_go(double now) {
     }
     r.title->go();
     page_show_screen(1);
-    r.game = std::make_unique<GameScreen>(r.lengths, now);
+    open_game(r, std::make_unique<GameScreen>(r.lengths, now));
     r.game->set_hidden(now, r.hidden);
     return next_wake(now);
 }
@@ -189,7 +211,8 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_replay(const char* bytes, int size, int f
         gobix::playback::Script parsed = gobix::playback::parse_script(in);
         r.title.reset();
         page_show_screen(1);
-        r.game = std::make_unique<GameScreen>(r.lengths, now, std::move(parsed), flat_out != 0);
+        open_game(r,
+                  std::make_unique<GameScreen>(r.lengths, now, std::move(parsed), flat_out != 0));
         r.text.clear();
     } catch (const std::exception& error) {
         r.text = error.what();  // the script reader's reason, with its line number
@@ -208,7 +231,8 @@ EMSCRIPTEN_KEEPALIVE const char* gobix_demo(const char* bytes, int size, int fro
         r.demo_score = static_cast<double>(gobix::playback::score_at_end(script, r.lengths));
         r.title.reset();
         page_show_screen(1);
-        r.game = std::make_unique<GameScreen>(r.lengths, now, std::move(script), flat_out != 0);
+        open_game(r,
+                  std::make_unique<GameScreen>(r.lengths, now, std::move(script), flat_out != 0));
         r.game->set_hidden(now, r.hidden);
         r.text.clear();
     } catch (const gobix::playback::LinkError& error) {
@@ -291,9 +315,37 @@ EMSCRIPTEN_KEEPALIVE double gobix_wake(double now) {
     return next_wake(now);
 }
 
-EMSCRIPTEN_KEEPALIVE double gobix_key(double now, int code, int shift) {
-    if (GameScreen* game = run().game.get()) {
-        game->key(now, code, shift);
+// A key pressed on either screen: the window's own keys first (P, Pause, M, Escape's question),
+// then the game's handler. gobix_key_passed() says whether it went to the game.
+EMSCRIPTEN_KEEPALIVE double gobix_key(double now, int code, int shift, int auto_repeat) {
+    Run& r = run();
+    r.key_passed = r.controls.key(r.game.get(), now, code, shift, auto_repeat != 0);
+    return next_wake(now);
+}
+
+EMSCRIPTEN_KEEPALIVE int gobix_key_passed() {
+    return run().key_passed ? 1 : 0;
+}
+
+// Paused (1) or playing on (0) without a key: the window lost the focus, the sign was tapped.
+EMSCRIPTEN_KEEPALIVE double gobix_pause(double now, int paused) {
+    Run& r = run();
+    if (r.game) {
+        r.controls.set_paused(*r.game, now, paused != 0);
+    }
+    return next_wake(now);
+}
+
+EMSCRIPTEN_KEEPALIVE int gobix_paused() {
+    const Run& r = run();
+    return r.game && r.game->paused() ? 1 : 0;
+}
+
+// "Oui" (1) or "Non" (0) to the question Escape asked.
+EMSCRIPTEN_KEEPALIVE double gobix_answer_leave(double now, int leave) {
+    Run& r = run();
+    if (r.game) {
+        r.controls.answer(*r.game, now, leave != 0);
     }
     return next_wake(now);
 }

@@ -14,6 +14,10 @@ EM_JS(int, page_sound, (int verb, const char* name, int wait), {
   return Module.page.sound(verb, UTF8ToString(name), wait !== 0);
 });
 EM_JS(void, page_beep, (), { Module.page.beep(); });
+EM_JS(void, page_game_over, (double score, double best, int player), {
+  Module.page.gameOver(score, best, player !== 0);
+});
+EM_JS(void, page_next_game, (), { Module.page.nextGame(); });
 EM_JS(void, page_stop_all, (), { Module.page.stopAll(); });
 EM_JS(void, page_message_box, (const char* text, const char* title), {
   Module.page.messageBox(UTF8ToString(text), UTF8ToString(title));
@@ -25,5 +29,8 @@ EM_JS(void, page_replay_finished, (const char* state), {
   Module.page.replayFinished(UTF8ToString(state));
 });
 EM_JS(void, page_console, (const char* line), { Module.page.console(UTF8ToString(line)); });
-EM_JS(void, page_game_over, (int on), { Module.page.gameOver(on !== 0); });
+EM_JS(void, page_show_pause, (int on), { Module.page.showPause(on !== 0); });
+EM_JS(void, page_ask_leave, (int on), { Module.page.askLeave(on !== 0); });
+EM_JS(void, page_toggle_sound, (), { Module.page.toggleSound(); });
+EM_JS(void, page_score, (double score), { Module.page.score(score); });
 // clang-format on

@@ -14,6 +14,11 @@ void page_enable(int box);
 // Returns 0 when the page could start (or stop) it.
 int page_sound(int verb, const char* name, int wait);
 void page_beep();
+// The game is over: its final score and the best score of the earlier games of this run, and
+// whether the player played it (1) or a demo (0); the game-over tune holds the game until the
+// next one starts.
+void page_game_over(double score, double best, int player);
+void page_next_game();
 void page_stop_all();
 void page_message_box(const char* text, const char* title);
 // Which screen shows: 0 the title, 1 the game.
@@ -25,7 +30,12 @@ void page_end_run();
 // A replay script has played to its end; `state` is its last state line.
 void page_replay_finished(const char* state);
 void page_console(const char* line);
-// The player's game is over (1): its tune holds the game, and the page offers its link; the
-// tune has ended (0).
-void page_game_over(int on);
+// The player paused the game (1) or plays on (0): the sign "PAUSE" over the board, or none.
+void page_show_pause(int on);
+// Escape asks whether to leave the game (1); the question is gone (0).
+void page_ask_leave(int on);
+// M: every sound muted, or heard again.
+void page_toggle_sound();
+// The score of a game the player steers, each time it grows.
+void page_score(double score);
 }

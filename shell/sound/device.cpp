@@ -110,6 +110,7 @@ bool SoundPlayer::Impl::open_device() {
     Mix_AllocateChannels(kMixerChannels);
     fades_ = std::make_unique<StopFades>(kMixerChannels, kBufferFrames);
     audible_ = std::make_unique<AudibleWatch>();
+    mute_.attach();  // last: what the other effects see is the mix as if heard
     channel_generation_.assign(kMixerChannels, 0);
     cut_generation_.assign(kMixerChannels, 0);
     Mix_SetSoundFonts(options_.sound_font.c_str());
@@ -125,6 +126,7 @@ void SoundPlayer::Impl::close_device() {
     Mix_HaltMusic();
     current_music_ = nullptr;
     ++music_generation_;
+    mute_.detach();
     fades_.reset();
     audible_.reset();
     clips_.clear();

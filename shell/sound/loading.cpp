@@ -2,6 +2,9 @@
 // stays open.
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+
 #include "shell/sound/player.h"
 #include "sound_files/float_samples.h"
 #include "sound_files/sound_check.h"
@@ -14,6 +17,23 @@ namespace {
 bool is_readable_file(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The first sound font the synthesiser would open that is not a regular file: the player's own,
+// or those SDL_SOUNDFONTS names when SDL_FORCE_SOUNDFONTS puts them first. FluidSynth opens each
+// with fopen, which waits for good on a FIFO nobody writes.
+std::optional<std::string> missing_sound_font() {
+    std::string missing;
+    Mix_EachSoundFont(
+        [](const char* font, void* first) {
+            auto& missing = *static_cast<std::string*>(first);
+            if (missing.empty() && !is_readable_file(font)) {
+                missing = font;
+            }
+            return 1;
+        },
+        &missing);
+    return missing.empty() ? std::nullopt : std::optional(missing);
 }
 
 SDL_RWops* to_rwops(const Bytes& bytes) {
@@ -50,8 +70,8 @@ int SoundPlayer::Impl::load(const std::string& path, sound::Clip*& clip) {
             }
             break;
         case SoundFormat::Midi:
-            if (!is_readable_file(options_.sound_font)) {
-                report("no sound font at " + options_.sound_font + ", so the music is silent");
+            if (const auto missing = missing_sound_font()) {
+                report("no sound font at " + *missing + ", so the music is silent");
                 return kSoundNoMusic;
             }
             synth_messages_.now_playing(path);

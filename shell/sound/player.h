@@ -21,6 +21,7 @@
 
 #include "shell/sound/audible_watch.h"
 #include "shell/sound/beep.h"
+#include "shell/sound/mute_switch.h"
 #include "shell/sound/sound_player.h"
 #include "shell/sound/stop_fade.h"
 #include "shell/sound/synth_messages.h"
@@ -82,6 +83,8 @@ class SoundPlayer::Impl {
     // once the player gave it up. Its thread may still use the player: then it must be kept,
     // never destroyed.
     bool finish_soon();
+    void set_muted(bool muted) { mute_.set_muted(muted); }
+    bool muted() const { return mute_.muted(); }
 
   private:
     using Clock = sound::Clock;
@@ -138,6 +141,8 @@ class SoundPlayer::Impl {
     BeepSound beep_sound_;
     std::unique_ptr<StopFades> fades_;
     std::unique_ptr<AudibleWatch> audible_;
+    // Read on the audio thread without the lock; kept while the device closes and opens again.
+    MuteSwitch mute_;
     // The sounds being waited for, and the last time a sound was asked for or heard playing.
     int waiting_ = 0;
     Clock::time_point last_heard_;

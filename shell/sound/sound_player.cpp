@@ -182,6 +182,12 @@ void SoundPlayer::beep() {
 void SoundPlayer::stop_all() {
     impl_->stop_all();
 }
+void SoundPlayer::set_muted(bool muted) {
+    impl_->set_muted(muted);
+}
+bool SoundPlayer::muted() const {
+    return impl_->muted();
+}
 bool SoundPlayer::is_playing(std::string_view path) {
     return impl_->is_playing(path);
 }

@@ -66,6 +66,10 @@ class SoundPlayer {
     void beep();
     // Stops every sound playing, each on the same short fade as "stop".
     void stop_all();
+    // Muted, every sound plays on unheard: the output is silence, and a sound that waits still
+    // lasts its length. It stays so until unmuted, the device closed and opened again meanwhile.
+    void set_muted(bool muted);
+    bool muted() const;
     // Whether the file (named as in a command, either slash) is sounding right now.
     bool is_playing(std::string_view path);
 

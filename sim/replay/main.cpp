@@ -1,7 +1,6 @@
 // gobix-replay: the game's rules on a virtual clock, without a display or a sound card.
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "sim/replay/random_input.h"
 #include "sim/replay/replay.h"
 #include "sim/replay/surface.h"
+#include "sim/replay/whole_file.h"
 
 namespace {
 
@@ -73,21 +73,6 @@ playback::Script script_of(const Options& options) {
     }
 }
 
-// The bytes as a file; throws WriteError when any of them cannot be written.
-void write_file(const std::string& bytes, const std::string& path) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw playback::WriteError("cannot write " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int write_errno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        throw playback::WriteError("cannot write " + path + ": " +
-                                   std::strerror(written ? errno : write_errno));
-    }
-}
-
 int replay(const Options& options) {
     Settings settings;
     settings.shown = options.shown;
@@ -111,7 +96,7 @@ int replay(const Options& options) {
     const Outcome outcome = game.run();
     playback::flush_stream(stdout, trace);
     if (options.png) {
-        write_file(gobix::pictures::encode_png(surface->image()), *options.png);
+        write_whole_file(gobix::pictures::encode_png(surface->image()), *options.png);
     }
     if (options.link_out) {
         const std::optional<playback::Script> played = game.played();
@@ -120,7 +105,7 @@ int replay(const Options& options) {
                                       "the game is too long to share: it has more than " +
                                           std::to_string(playback::kMostSharedInputs) + " inputs");
         }
-        write_file(playback::link_fragment(*played) + "\n", *options.link_out);
+        write_whole_file(playback::link_fragment(*played) + "\n", *options.link_out);
     }
     if (outcome == Outcome::violation) {
         return kExitViolation;
@@ -136,6 +121,11 @@ int replay(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past the file-size limit a write fails and says so, as on a full disk, rather than the
+    // signal ending the runner without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         const Options options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "playback/quoted.h"
+
 namespace gobix::replay {
 
 namespace {
@@ -12,7 +14,7 @@ Number number_of(const std::string& option, const std::string& text) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-        throw UsageError(option + " expects a whole number, not '" + text + "'");
+        throw UsageError(option + " expects a whole number, not " + playback::quoted(text));
     }
     return value;
 }
@@ -32,8 +34,9 @@ Options parse_options(const std::vector<std::string>& args) {
     std::optional<playback::Millis> until;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // An option's value: the next argument, unless that is an option itself.
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
                 throw UsageError(arg + " needs a value");
             }
             return args[++i];
@@ -55,7 +58,7 @@ Options parse_options(const std::vector<std::string>& args) {
             const std::string& list = value();
             const auto kinds = EventKinds::parse(list);
             if (!kinds) {
-                throw UsageError("--only: unknown event kind in '" + list + "'");
+                throw UsageError("--only: unknown event kind in " + playback::quoted(list));
             }
             options.shown = *kinds;
         } else if (arg == "--state") {
@@ -76,7 +79,7 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--expect-score") {
             options.expect_score = number_of<std::int64_t>(arg, value());
         } else if (arg.starts_with("--")) {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("unknown option " + playback::quoted(arg));
         } else if (options.script) {
             throw UsageError("one script only");
         } else {

@@ -46,7 +46,7 @@ done
 on_screen() {
   (
     exit_pids=()
-    trap 'kill "${exit_pids[@]}" 2>/dev/null || true' EXIT
+    trap 'kill "${exit_pids[@]}" 2>/dev/null; rm -rf "${x_folder:-}"' EXIT
     start_xvfb "$1"
     shift
     "$@"

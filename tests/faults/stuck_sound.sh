@@ -7,8 +7,8 @@
 #   disk_folder      SDL_DISKAUDIOFILE names a folder
 #   disk_device      SDL_DISKAUDIOFILE names /dev/null, not a regular file
 #   disk_nowhere     SDL_DISKAUDIOFILE names a file in a folder that does not exist
-#   sound_font_fifo  SDL_SOUNDFONTS, forced, names a FIFO: the title music's thread hangs in
-#                    FluidSynth's fopen, and is given up 5 s after it started
+#   sound_font_fifo  SDL_SOUNDFONTS, forced over the player's own, names a FIFO (the title
+#                    music's thread hung in FluidSynth's fopen): the music is silent
 # Usage: stuck_sound.sh BUILD_DIR CASE
 set -euo pipefail
 case=$2
@@ -27,7 +27,7 @@ case $case in
   sound_font_fifo)
     mkfifo "$work/font.sf2"
     export SDL_FORCE_SOUNDFONTS=1 SDL_SOUNDFONTS=$work/font.sf2
-    says="the sound did not start within 5 s: the game plays on without sound" ;;
+    says="no sound font at $SDL_SOUNDFONTS, so the music is silent" ;;
   *) fail "unknown case $case" ;;
 esac
 : "${says:="SDL_DISKAUDIOFILE $SDL_DISKAUDIOFILE is neither a regular file nor a new file in a writable folder: the game plays on without sound"}"

@@ -759,6 +759,25 @@ TEST_F(SoundPlayerTest, StopEndsTheMusic) {
     EXPECT_FALSE(playing("Excelsor.mid"));
 }
 
+// SDL_SOUNDFONTS, forced over the player's own font, names a FIFO that FluidSynth would wait on
+// for good: the music is refused at once, with one line, as a missing font is.
+TEST_F(SoundPlayerTest, AForcedSoundFontThatIsNoFileLeavesTheMusicSilentAtOnce) {
+    const fs::path fifo = output_dir.path() / "font.sf2";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
+    ::setenv("SDL_SOUNDFONTS", fifo.c_str(), 1);
+    write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));
+    int result = 0;
+    const double ms =
+        milliseconds_taken([&] { result = player->execute(command("play", "Excelsor.mid")); });
+    ::unsetenv("SDL_FORCE_SOUNDFONTS");
+    ::unsetenv("SDL_SOUNDFONTS");
+    EXPECT_EQ(result, kSoundNoMusic);
+    EXPECT_LT(ms, 1000.0);
+    EXPECT_EQ(reported, std::vector<std::string>{"gobix: sound: no sound font at " + fifo.string() +
+                                                 ", so the music is silent"});
+}
+
 TEST_F(SoundPlayerTest, WithoutTheSoundFontTheMusicIsSilentButWavsPlay) {
     open_player((output_dir.path() / "no-such-font.sf2").string());
     write_file(sound_file("Excelsor.mid"), arpeggio_midi(4));

@@ -12,7 +12,7 @@ import {
 } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
-const kLaptop = { width: 1300, height: 922 };
+const kLaptop = { width: 1300, height: 950 }; // the design at zoom 2 and the line under it
 const kPhone = { width: 390, height: 844 }; // portrait, at a ratio of 3
 const kStart = { x: 9, y: 2 }; // the gobix's cell at the start; a dot lies on each side of it
 // The finest step of a layout: WebKit places boxes on 1/64 CSS px.
@@ -98,7 +98,7 @@ const kControlsOverBoard = () => {
   const board = document.getElementById('board').getBoundingClientRect();
   const ratio = window.devicePixelRatio;
   const margin = 3;
-  return [...document.querySelectorAll('#game > :not(#board)')]
+  return [...document.querySelectorAll('#game > :not(#board), #page-buttons, #pad, #pad-stop, #record-line, #mute-sign')]
     .map((control) => control.getBoundingClientRect())
     .filter((r) => r.width > 0 && r.height > 0)
     .map((r) => ({
@@ -185,7 +185,8 @@ export const kCoreChecks = [
     const shot = decodePng(await tab.screenshot());
     assert.ok(shot.width >= at.x + 640 * k && shot.height >= at.y + 448 * k, `a ${shot.width}x${shot.height} screenshot`);
     // The score boxes, their labels and "KC" stand over the board's right-hand side, as on the
-    // desktop: the rest of the board is compared, which is most of it.
+    // desktop, and the page's own buttons and signs over its corners where the design fills the
+    // screen: the rest of the board is compared, which is most of it.
     const covered = await tab.evaluate(kControlsOverBoard);
     const { differing, compared } = compareEnlarged(shot, at, picture, k, covered);
     assert.ok(compared > 0.8 * 640 * 448 * k * k, `only ${compared} pixels outside the controls`);

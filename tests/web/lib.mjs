@@ -93,8 +93,11 @@ export async function launch({ autoplay = true } = {}) {
 }
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
-export async function open(browser, url, { viewport = { width: 1300, height: 922 }, init, touch = false, ratio = 1 } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch: touch, deviceScaleFactor: ratio });
+// `ratio` is the screen's device pixel ratio; `touch` makes it a phone's or tablet's touch screen
+// (a coarse pointer and the mobile viewport). The default viewport holds the design at zoom 2
+// with the line under it.
+export async function open(browser, url, { viewport = { width: 1300, height: 950 }, init, touch = false, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
@@ -202,10 +205,10 @@ export function setHidden(page, hidden) {
 // The game's virtual time, in milliseconds.
 export const virtualTime = (page) => page.evaluate(() => window.gobix.virtualTime());
 
-// The board's pixels as RGBA bytes.
+// The board's pixels as the game painted them, as RGBA bytes.
 export async function boardPixels(page) {
   const text = await page.evaluate(() => {
-    const data = document.getElementById('board').getContext('2d').getImageData(0, 0, 640, 448).data;
+    const data = window.gobix.boardPicture.getContext('2d').getImageData(0, 0, 640, 448).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));

@@ -1,8 +1,9 @@
 // The two screens as a player meets them: the title, "GO !", the game window's controls and
-// focus, the credits box, Escape back to a fresh start; and what the page never does.
+// focus, the credits box, Escape (asked twice) back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { faceX, go, kDeadline, launch, open, serve, setHidden, state, waitForState } from './lib.mjs';
+import { expectedZoom } from './zoom.mjs';
 
 let browser;
 let server;
@@ -113,6 +114,22 @@ describe('the title face', () => {
 });
 
 describe('the game window', () => {
+  it('shows a disabled score box\'s text grey, as the desktop does, and its own colour once enabled', async () => {
+    const { page, context } = await open(browser, server.url);
+    await go(page);
+    await page.keyboard.press('ArrowRight');
+    const colour = (box) => page.locator(box).evaluate((e) => getComputedStyle(e).webkitTextFillColor);
+    // The first dots are counted before the boxes are enabled, at most 5 s into the game.
+    await page.waitForFunction(() => document.getElementById('text1').value !== '', null, { timeout: kDeadline });
+    assert.equal(await page.locator('#text1').isDisabled(), true);
+    assert.equal(await colour('#text1'), 'rgb(190, 190, 190)');
+    await page.waitForFunction(() => !document.getElementById('text1').disabled &&
+      !document.getElementById('text3').disabled, null, { timeout: kDeadline });
+    assert.equal(await colour('#text1'), 'rgb(255, 0, 255)');
+    assert.equal(await colour('#text3'), 'rgb(255, 0, 0)');
+    await context.close();
+  });
+
   it('passes keys on to Text2: Space and Enter do not press "KC", Tab goes Text1, Text2, Text3, KC', async () => {
     const { page, context } = await open(browser, server.url);
     await page.keyboard.press('Enter'); // "GO !" has the focus
@@ -186,6 +203,7 @@ describe('the game window', () => {
     await waitForState(page, (s) => s.vies === 2, 'the first capture');
     assert.deepEqual(await page.evaluate(() => window.gobix.playingNow()), ['silly.wav']);
     await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape'); // the answer to "Quitter la partie ?"
     await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
     // The key waited for the tune's end, as the desktop's frozen thread makes it wait, and the
     // restart's level-start tune began; nothing of the game plays over the title's march.
@@ -200,6 +218,7 @@ describe('the game window', () => {
     await page.keyboard.press('ArrowRight');
     await waitForState(page, (s) => s.score > 0, 'a dot eaten');
     await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape'); // the answer to "Quitter la partie ?"
     await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'go');
     const marches = await page.evaluate(() =>
@@ -216,17 +235,20 @@ describe('the game window', () => {
 });
 
 describe('the page', () => {
-  it('stores nothing, asks no other host for anything and keeps to its security policy', async () => {
+  it('stores only the record of this device, asks no other host for anything and keeps to its security policy', async () => {
     const { page, context, lines } = await open(browser, server.url);
     const asked = [];
     page.on('request', (request) => asked.push(request.url()));
     await go(page);
     await page.keyboard.press('ArrowLeft');
-    await waitForState(page, (s) => s.t > 1000, 'a second of play');
+    const played = await waitForState(page, (s) => s.t > 1000 && s.score > 0, 'a second of play');
     const stored = await page.evaluate(() => ({
-      cookie: document.cookie, local: localStorage.length, session: sessionStorage.length,
+      cookie: document.cookie, local: { ...localStorage }, session: sessionStorage.length,
     }));
-    assert.deepEqual(stored, { cookie: '', local: 0, session: 0 });
+    assert.equal(stored.cookie, '');
+    assert.equal(stored.session, 0);
+    assert.deepEqual(Object.keys(stored.local), ['gobix.record']);
+    assert.ok(Number(stored.local['gobix.record']) >= played.score);
     assert.deepEqual((await context.cookies()), []);
     for (const url of asked) assert.ok(url.startsWith(server.url), url);
     for (const path of server.requests) assert.ok(!path.includes('..'), path);
@@ -238,30 +260,32 @@ describe('the page', () => {
   });
 
   it('fits the design in the viewport at a whole k, and fits again when it changes', async () => {
-    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 922 } });
+    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 950 } });
     assert.equal(await page.evaluate(() => window.gobix.k), 2);
     await go(page);
     const board = () => page.locator('#board').boundingBox();
-    assert.deepEqual(await board(), { x: 0, y: 0, width: 1280, height: 896 });
-    // No whole k of 2 fits: the fraction at which the design just fits.
-    await page.setViewportSize({ width: 800, height: 600 });
+    assert.deepEqual(await board(), { x: 10, y: 0, width: 1280, height: 896 });
+    const rendering = () => page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering);
+    assert.equal(await rendering(), 'pixelated');
+    // No whole k of 2 fits: the fraction at which the design just fits, reduced with smoothing.
+    await page.setViewportSize({ width: 800, height: 620 });
     await page.waitForFunction(() => window.gobix.k === 1.25, null, { timeout: kDeadline });
     const small = await board();
     assert.equal(small.width, 800);
     assert.equal(small.height, 560);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering), 'pixelated');
+    assert.equal(await rendering(), 'auto');
     await context.close();
   });
 
-  it('chooses its zoom from the viewport in device pixels and the device pixel ratio', async () => {
+  it('chooses its zoom from the room it has in device pixels and the device pixel ratio', async () => {
     const cases = [
-      // CSS pixels, device pixel ratio, device pixels to a design pixel
-      [{ width: 1920, height: 1080 }, 1, 2],
-      [{ width: 1366, height: 657 }, 1, 657 / 461],
-      [{ width: 1536, height: 730 }, 1.25, (730 * 1.25) / 461],
-      [{ width: 390, height: 844 }, 3, (390 * 3) / 640],
-      [{ width: 768, height: 1024 }, 2, (768 * 2) / 640],
-    ];
+      // CSS pixels and the device pixel ratio, with a mouse
+      [{ width: 1920, height: 1080 }, 1],
+      [{ width: 1366, height: 657 }, 1],
+      [{ width: 1536, height: 730 }, 1.25],
+      [{ width: 390, height: 844 }, 3],
+      [{ width: 768, height: 1024 }, 2],
+    ].map(([viewport, ratio]) => [viewport, ratio, expectedZoom({ ...viewport, ratio })]);
     for (const [viewport, ratio, k] of cases) {
       const { page, context } = await open(browser, server.url, { viewport, ratio });
       const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);

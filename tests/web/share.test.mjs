@@ -57,8 +57,20 @@ describe('the link of a game played with keys', () => {
     await waitForState(page, (s) => s.t > 3000, 'three seconds of play');
     await page.keyboard.press('ArrowLeft');
     await waitForState(page, (s) => s.dir_x === -1 && s.t > 4500, 'the gobix turned back');
-    // The link and the state at one moment: nothing runs between the two calls.
+    // Paused where the page has a pause (P, its sign over the board), the link is offered and
+    // stays the same while the game stands still; the link and the state are taken at one moment,
+    // nothing running between the two calls.
+    const pausable = await page.locator('#pause-sign').count() > 0;
+    if (pausable) {
+      await page.keyboard.press('p');
+      await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+      assert.equal(await page.locator('#share-bar').isVisible(), true);
+    }
     const taken = await page.evaluate(() => ({ link: window.gobix.shareLink(), state: window.gobix.stateNow() }));
+    if (pausable) {
+      await page.waitForTimeout(300); // real time goes on; the paused game does not
+      assert.equal(await page.evaluate(() => window.gobix.shareLink()), taken.link, 'the same while paused');
+    }
     assert.match(taken.link, new RegExp(`^${server.url.replace(/[./]/g, '\\$&')}#1\\.[A-Za-z0-9_-]+$`));
     assert.ok(JSON.parse(taken.state).score > 0);
     await context.close();

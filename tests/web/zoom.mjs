@@ -4,8 +4,14 @@
 // ratio of 2 or more, the fraction that just fits.
 export const kDesign = { width: 640, height: 461 };
 
-// `width` and `height` in CSS pixels, `ratio` the device pixel ratio.
+// With a mouse the page keeps a line this high under the design for its hints and buttons
+// (CSS pixels).
+export const kHintLine = 28;
+
+// `width` and `height` of the viewport in CSS pixels, `ratio` the device pixel ratio; with a
+// mouse.
 export function expectedZoom({ width, height, ratio }) {
-  const fits = Math.min((width * ratio) / kDesign.width, (height * ratio) / kDesign.height);
+  const room = height - kHintLine;
+  const fits = Math.min((width * ratio) / kDesign.width, (room * ratio) / kDesign.height);
   return ratio < 2 && Math.floor(fits) >= 2 ? Math.floor(fits) : fits;
 }

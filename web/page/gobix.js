@@ -7,11 +7,12 @@ import { gobix, el, now, say } from './shared.js';
 import { load } from './files.js';
 import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
-import { fit } from './layout.js';
+import { paintBoard, paintFace, startFitting } from './layout.js';
 import { watchPads } from './input.js';
-import { gameOver, playAddress, showTitle, whenSoundsLearned } from './share.js';
-
-const boardContext = el.board.getContext('2d', { alpha: false });
+import { gameOver as showGameOver, nextGame as hideGameOver, screenShown } from './hints.js';
+import './arrows.js';
+import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
+import { askLeave, score, showPause, toggleSound } from './controls.js';
 
 // The module checks a sound file's bytes as the desktop does and learns how long a wait for it
 // holds the game; '' when the file may be played, else why not.
@@ -29,7 +30,7 @@ function learnSound(name, bytes) {
 const page = {
   showBoard(pointer, x, y, w, h) {
     const pixels = new Uint8ClampedArray(game().HEAPU8.buffer, pointer, 640 * 448 * 4);
-    boardContext.putImageData(new ImageData(pixels, 640, 448), 0, 0, x, y, w, h);
+    paintBoard(new ImageData(pixels, 640, 448), x, y, w, h);
   },
   setText(box, text) {
     (box === 1 ? el.text1 : el.text3).value = text;
@@ -44,6 +45,14 @@ const page = {
     return carryOut(verb, name);
   },
   beep,
+  gameOver(score, best, player) {
+    showGameOver(score, best);
+    if (player) offerGameLink(true);
+  },
+  nextGame() {
+    hideGameOver();
+    offerGameLink(false);
+  },
   stopAll,
   messageBox(text, title) {
     el.aboutTitle.textContent = title;
@@ -53,9 +62,11 @@ const page = {
   },
   showScreen(screen) {
     const inGame = screen === 1;
+    showPause(false);
+    askLeave(false);
     el.title.hidden = inGame;
     el.game.hidden = !inGame;
-    document.body.className = inGame ? 'in-game' : 'in-title';
+    screenShown(inGame);
     gobix.screen = inGame ? 'game' : 'title';
     if (inGame) {
       for (const box of [el.text1, el.text3]) {
@@ -86,7 +97,10 @@ const page = {
     gobix.finished = true;
   },
   console: say,
-  gameOver,
+  showPause,
+  askLeave,
+  toggleSound,
+  score,
 };
 
 gobix.stateNow = () => (game() ? game().ccall('gobix_state', 'string', [], []) : '');
@@ -117,10 +131,9 @@ function replayRequest() {
 }
 
 function showFace() {
-  const context = el.face.getContext('2d');
   const pointer = game().ccall('gobix_face', 'number', [], []);
   const pixels = new Uint8ClampedArray(game().HEAPU8.buffer, pointer, 32 * 32 * 4).slice();
-  context.putImageData(new ImageData(pixels, 32, 32), 0, 0);
+  paintFace(new ImageData(pixels, 32, 32));
 }
 
 let soundsLearned = null;
@@ -158,12 +171,12 @@ async function playReplay(request) {
 
 async function start() {
   connect(await createGobix({ page, print: say, printErr: say }));
-  fit();
   learnBeep(game());
   // The module names the game's files; the march's (which no command waits for) holds nothing.
   const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
   soundsLearned = prepareSounds(names, learnSound);
   whenSoundsLearned(soundsLearned);
+  startFitting();
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;

@@ -2,6 +2,10 @@
 // the desktop hands them, and the tab hidden or shown.
 import { gobix, el } from './shared.js';
 import { call, game } from './wakes.js';
+import { leavesFullscreen, toggleFullscreen } from './controls.js';
+import { moved } from './hints.js';
+
+const isArrow = (code) => code >= 37 && code <= 40;
 
 // ---- Keys ----------------------------------------------------------------------------------
 // The virtual-key codes the game's key handler reads, as the desktop gives them.
@@ -32,12 +36,29 @@ function moveFocus(backwards) {
   order[next].focus();
 }
 
-// Key preview: the game's handler sees every key first, then the key goes on to the control
-// that has the focus (typed into Text2, Space or Enter pressing a focused "KC").
+// F is the page's fullscreen key, as F11 is the browser's: neither reaches the game.
+function isFullscreenKey(event) {
+  return (event.key === 'f' || event.key === 'F') && !event.ctrlKey && !event.altKey && !event.metaKey;
+}
+
+// Key preview: the window's own keys first (P, Pause, M, Escape's question: the module decides),
+// then the game's handler, then the control that has the focus (typed into Text2, Space or
+// Enter pressing a focused "KC"). A key the window kept goes no further.
 document.addEventListener('keydown', (event) => {
   if (!game() || el.about.open) return;
+  if (isFullscreenKey(event) || leavesFullscreen(event)) {
+    event.preventDefault();
+    if (isFullscreenKey(event) && !event.repeat) toggleFullscreen();
+    return;
+  }
+  call('gobix_key', virtualKey(event), shiftState(event), event.repeat ? 1 : 0);
+  if (!game().ccall('gobix_key_passed', 'number', [], [])) {
+    event.preventDefault();
+    return;
+  }
   if (gobix.screen === 'game') {
-    call('gobix_key', virtualKey(event), shiftState(event));
+    const code = virtualKey(event);
+    if (isArrow(code)) moved();
     if (event.key === 'Tab') {
       event.preventDefault();
       moveFocus(event.shiftKey);
@@ -69,9 +90,11 @@ for (const screen of [el.title, el.game]) {
 
 // A press that does not come from the keyboard goes the keyboard's way: through the key
 // preview, then to the focused control as that key would.
-function press(code, text) {
+export function press(code, text) {
   if (!game() || gobix.screen !== 'game' || el.about.open) return;
-  call('gobix_key', code, 0);
+  call('gobix_key', code, 0, 0);
+  if (!game().ccall('gobix_key_passed', 'number', [], [])) return;
+  if (isArrow(code)) moved();
   const focused = document.activeElement;
   if (text && focused === el.text2) {
     el.text2.setRangeText(text, el.text2.selectionStart, el.text2.selectionEnd, 'end');
@@ -138,7 +161,7 @@ function padPressed(what) {
     const arrows = { left: 37, up: 38, right: 39, down: 40 };
     if (what in arrows) press(arrows[what]);
     else if (what === 'south') press(32, ' ');
-    else if (what === 'start') setTimeout(() => el.kc.click(), 0);
+    else if (what === 'start' && !gobix.paused) setTimeout(() => el.kc.click(), 0);
   }
 }
 

@@ -14,17 +14,38 @@ function tellSilence(why) {
   say(`gobix: sound: ${why}; the game plays on without sound`);
 }
 
+// Every voice goes into `output`; the mix then passes a limiter, so that two sounds at once (the
+// beep on an effect) never leave the page above -1 dBFS, and the mute, before the analyser that
+// tests read and the speakers. Each file alone peaks at -1.5 dBFS and keeps its level: the
+// limiter's own make-up gain (which Web Audio adds from its threshold and ratio) is taken back.
+const kLimiter = { threshold: -3, ratio: 20 };
+
+// The make-up gain Web Audio's compressor applies, in dB: 0.6 times the gain the curve with no
+// knee gives a full-scale input, with the sign turned.
+function makeUpDecibels({ threshold, ratio }) {
+  return -0.6 * (threshold - threshold / ratio);
+}
+
 const audio = (() => {
   const Context = window.AudioContext || window.webkitAudioContext;
   try {
     if (!Context) throw new Error('this browser has no Web Audio');
     const context = new Context();
     const output = context.createGain();
+    const limiter = context.createDynamicsCompressor();
+    limiter.threshold.value = kLimiter.threshold;
+    limiter.knee.value = 0;
+    limiter.ratio.value = kLimiter.ratio;
+    limiter.attack.value = 0;
+    limiter.release.value = 0.1;
+    const level = context.createGain();
+    level.gain.value = 10 ** (-makeUpDecibels(kLimiter) / 20);
+    const mute = context.createGain();
     const analyser = context.createAnalyser();
     analyser.fftSize = 2048;
-    output.connect(analyser);
+    output.connect(limiter).connect(level).connect(mute).connect(analyser);
     analyser.connect(context.destination);
-    return { context, output, analyser };
+    return { context, output, mute, analyser };
   } catch (error) {
     tellSilence(`no sound output (${error && error.message ? error.message : error})`);
     return null;
@@ -182,6 +203,16 @@ export function beep() {
 
 // The beep's samples as the page plays them (tests compare them with the desktop's).
 gobix.beepSamples = () => (beepBuffer ? Array.from(beepBuffer.getChannelData(0)) : null);
+
+// Muted, every sound plays on unheard; the game's waits do not depend on what is heard.
+let muted = false;
+export function setMuted(on) {
+  muted = on;
+  if (audio) audio.mute.gain.setValueAtTime(on ? 0 : 1, audio.context.currentTime);
+}
+export function isMuted() {
+  return muted;
+}
 
 // The loudest sample now leaving the page, 0 to 1 (tests and the bench read it).
 gobix.level = () => {
