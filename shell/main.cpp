@@ -18,6 +18,7 @@
 #include "startup/display_settings.h"
 #include "startup/pad_settings.h"
 #include "startup/session_environment.h"
+#include "startup/x_shared_memory.h"
 
 namespace {
 
@@ -130,8 +131,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
         return 1;
     }
-    if (const auto silent = gobix::silent_display()) {
-        say("no display: " + *silent);
+    const gobix::DisplayProbes displays = gobix::probe_displays();
+    if (displays.silent) {
+        say("no display: " + *displays.silent);
         return 1;
     }
     const gobix::PadSettings pads = gobix::settle_pad_settings();
@@ -140,8 +142,12 @@ int main(int argc, char* argv[]) {
     }
     // Qt's X backend hands each painted frame to the X server in shared memory, then wakes twice
     // to learn that the server has read it: as often again as the title window's own five ticks
-    // a second. The game's frames are small, and sent over the connection they wake nobody.
-    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+    // a second. The game's frames are small, and sent over the connection they wake nobody; but
+    // on a screen too large for a whole window's frame to go in one request, Qt would keep a
+    // buffer of the largest request for each window, and shared memory is kept there.
+    if (!displays.x_screen || !gobix::frames_in_shared_memory(*displays.x_screen)) {
+        ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+    }
     qt_default_handler = qInstallMessageHandler(on_qt_start_message);
     // The game takes no options, and Qt takes none either: "-reverse", "-style" or "-platform"
     // given to gobix would change its windows. Qt sees only the program's name.

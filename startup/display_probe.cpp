@@ -200,6 +200,47 @@ DisplayAnswer answer_within(int fd, ProbeClock::time_point deadline) {
     return wait_for(fd, POLLIN, deadline) ? DisplayAnswer::answered : DisplayAnswer::silent;
 }
 
+// A field of a server's reply at `offset`, in this machine's byte order; nothing past the end.
+template <typename Field>
+std::optional<Field> field(std::string_view bytes, std::size_t offset) {
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(Field)) {
+        return std::nullopt;
+    }
+    Field value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The reply to the connection setup: an eight-byte head, then as many four-byte words as the
+// head's last field says, whether the server accepts the connection or refuses it.
+constexpr std::size_t kSetupReplyHead = 8;
+constexpr std::size_t kLargestSetupReply = kSetupReplyHead + std::size_t{4} * 65535;
+
+std::optional<std::size_t> setup_reply_size(std::string_view got) {
+    const auto words = field<std::uint16_t>(got, 6);
+    if (!words) {
+        return std::nullopt;
+    }
+    return kSetupReplyHead + 4 * std::size_t{*words};
+}
+
+bool setup_reply_whole(const std::string& got) {
+    const auto size = setup_reply_size(got);
+    return size && got.size() >= *size;
+}
+
+// What an accepted connection's reply holds, in order: a fixed part (40 bytes) with the vendor's
+// name's length at 24 and the numbers of screens and pixel formats at 28 and 29, the vendor's name
+// padded to four bytes, the formats (8 bytes each), then each screen: 40 bytes, its size at 20
+// and 22 and its number of depths last, followed by each depth: 8 bytes, its number of visuals
+// at 2, followed by its visuals (24 bytes each).
+constexpr std::size_t kSetupFixedPart = 40;
+constexpr std::size_t kFormatBytes = 8;
+constexpr std::size_t kScreenBytes = 40;
+constexpr std::size_t kDepthBytes = 8;
+constexpr std::size_t kVisualBytes = 24;
+constexpr std::uint8_t kSetupAccepted = 1;
+
 std::string seconds_text(std::chrono::milliseconds deadline) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g s", static_cast<double>(deadline.count()) / 1000);
@@ -226,10 +267,10 @@ std::optional<XDisplayName> parse_x_display(std::string_view name) {
         return std::nullopt;
     }
     if (after_number != end) {
-        int screen = 0;
         const std::string_view screen_text(after_number + 1,
                                            static_cast<std::size_t>(end - after_number - 1));
-        const auto [after_screen, screen_error] = std::from_chars(screen_text.data(), end, screen);
+        const auto [after_screen, screen_error] =
+            std::from_chars(screen_text.data(), end, display.screen);
         if (*after_number != '.' || screen_text.empty() || screen_error != std::errc() ||
             after_screen != end) {
             return std::nullopt;
@@ -238,20 +279,60 @@ std::optional<XDisplayName> parse_x_display(std::string_view name) {
     return display;
 }
 
-DisplayAnswer probe_x_display(std::string_view name, ProbeClock::time_point deadline) {
+std::optional<ScreenSize> x_screen_size(std::string_view reply, int screen) {
+    const auto status = field<std::uint8_t>(reply, 0);
+    const auto vendor = field<std::uint16_t>(reply, 24);
+    const auto screens = field<std::uint8_t>(reply, 28);
+    const auto formats = field<std::uint8_t>(reply, 29);
+    if (!status || *status != kSetupAccepted || !vendor || !screens || !formats || screen < 0 ||
+        screen >= *screens) {
+        return std::nullopt;
+    }
+    std::size_t at = kSetupFixedPart + (std::size_t{*vendor} + 3) / 4 * 4 + kFormatBytes * *formats;
+    for (int skipped = 0; skipped < screen; ++skipped) {
+        const auto depths = field<std::uint8_t>(reply, at + kScreenBytes - 1);
+        if (!depths) {
+            return std::nullopt;
+        }
+        at += kScreenBytes;
+        for (int depth = 0; depth < *depths; ++depth) {
+            const auto visuals = field<std::uint16_t>(reply, at + 2);
+            if (!visuals) {
+                return std::nullopt;
+            }
+            at += kDepthBytes + kVisualBytes * *visuals;
+        }
+    }
+    const auto width = field<std::uint16_t>(reply, at + 20);
+    const auto height = field<std::uint16_t>(reply, at + 22);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return ScreenSize{*width, *height};
+}
+
+XDisplayProbe probe_x_display(std::string_view name, ProbeClock::time_point deadline) {
     const auto display = parse_x_display(name);
     if (!display) {
-        return DisplayAnswer::unreachable;
+        return {};
     }
     const Connection connection = connect_x(*display, deadline);
     if (connection.fd < 0) {
-        return connection.failure;
+        return {connection.failure, std::nullopt};
     }
     const OwnedFd socket(connection.fd);
-    if (!send_all(socket.get(), x_setup(cookie_for(socket.get(), display->number)), deadline)) {
+    const auto gone_silent = [deadline] {
         return ProbeClock::now() >= deadline ? DisplayAnswer::silent : DisplayAnswer::answered;
+    };
+    if (!send_all(socket.get(), x_setup(cookie_for(socket.get(), display->number)), deadline)) {
+        return {gone_silent(), std::nullopt};
     }
-    return answer_within(socket.get(), deadline);
+    const auto reply = receive_until(socket.get(), setup_reply_whole, deadline, kLargestSetupReply);
+    if (!reply) {
+        return {gone_silent(), std::nullopt};
+    }
+    const std::string_view whole = std::string_view(*reply).substr(0, *setup_reply_size(*reply));
+    return {DisplayAnswer::answered, x_screen_size(whole, display->screen)};
 }
 
 std::string wayland_socket(std::string_view name, std::string_view runtime_folder) {
@@ -277,7 +358,7 @@ DisplayAnswer probe_wayland_display(const std::string& socket, ProbeClock::time_
     return answer_within(owned.get(), deadline);
 }
 
-std::optional<std::string> silent_display(std::chrono::milliseconds deadline) {
+DisplayProbes probe_displays(std::chrono::milliseconds deadline) {
     const std::string platforms = variable("QT_QPA_PLATFORM");
     const std::string x_display = variable("DISPLAY");
     const std::string wayland_display = variable("WAYLAND_DISPLAY");
@@ -300,14 +381,19 @@ std::optional<std::string> silent_display(std::chrono::milliseconds deadline) {
     if (wayland) {
         const std::string socket = wayland_socket(wayland_display, variable("XDG_RUNTIME_DIR"));
         if (!socket.empty() && probe_wayland_display(socket, until) == DisplayAnswer::silent) {
-            return "the Wayland display " +
-                   (wayland_display.empty() ? "wayland-0" : wayland_display) + within;
+            return {"the Wayland display " +
+                        (wayland_display.empty() ? "wayland-0" : wayland_display) + within,
+                    std::nullopt};
         }
     }
-    if (x && probe_x_display(x_display, until) == DisplayAnswer::silent) {
-        return "the X display " + x_display + within;
+    if (!x) {
+        return {};
     }
-    return std::nullopt;
+    const XDisplayProbe probe = probe_x_display(x_display, until);
+    if (probe.answer == DisplayAnswer::silent) {
+        return {"the X display " + x_display + within, std::nullopt};
+    }
+    return {std::nullopt, probe.screen};
 }
 
 }  // namespace gobix

@@ -24,13 +24,33 @@ struct XDisplayName {
     std::optional<std::string> protocol;
     std::string host;
     int number = 0;
+    int screen = 0;
 };
 std::optional<XDisplayName> parse_x_display(std::string_view name);
 
+// A screen's size in pixels.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+// The size of screen number `screen` in an X server's whole reply to the connection setup, sent
+// in this machine's byte order; nothing when the reply refuses the connection, is cut short or
+// lists no such screen.
+std::optional<ScreenSize> x_screen_size(std::string_view setup_reply, int screen);
+
+struct XDisplayProbe {
+    DisplayAnswer answer = DisplayAnswer::unreachable;
+    std::optional<ScreenSize> screen;  // the named screen's size, once the server accepted us
+};
+
 // Connects as the X libraries do (a local display: the abstract socket, then the socket file,
 // then TCP on localhost; another host: TCP to port 6000 + number), sends the connection setup
-// with the user's cookie from the authority file, and waits for the server's first reply.
-DisplayAnswer probe_x_display(std::string_view name, ProbeClock::time_point deadline);
+// with the user's cookie from the authority file, and reads the server's reply. A server that
+// stops halfway through its reply is as silent as one that never starts it: the X libraries
+// would wait for the rest for ever.
+XDisplayProbe probe_x_display(std::string_view name, ProbeClock::time_point deadline);
 
 // The socket a Wayland display name stands for: the name itself when it is a path, or else
 // that name below the runtime folder; "wayland-0" when the name is empty. Empty when a
@@ -44,9 +64,16 @@ DisplayAnswer probe_wayland_display(const std::string& socket, ProbeClock::time_
 // within a network round trip.
 inline constexpr std::chrono::milliseconds kDisplayDeadline{2000};
 
+struct DisplayProbes {
+    // The line to say for the first display that took the connection and kept silent.
+    std::optional<std::string> silent;
+    // The size of the X screen Qt opens its windows on, when the X display was probed and
+    // accepted the connection.
+    std::optional<ScreenSize> x_screen;
+};
+
 // Probes each display Qt may connect to as it starts (QT_QPA_PLATFORM's list, or else both the
-// X display and the Wayland display named): the line to say for the first one that took the
-// connection and kept silent until the deadline, all probes together; nothing otherwise.
-std::optional<std::string> silent_display(std::chrono::milliseconds deadline = kDisplayDeadline);
+// X display and the Wayland display named), all probes together within the deadline.
+DisplayProbes probe_displays(std::chrono::milliseconds deadline = kDisplayDeadline);
 
 }  // namespace gobix

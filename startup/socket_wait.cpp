@@ -57,11 +57,11 @@ bool send_all(int fd, std::string_view bytes, ProbeClock::time_point deadline) {
 
 std::optional<std::string> receive_until(int fd,
                                          const std::function<bool(const std::string&)>& done,
-                                         ProbeClock::time_point deadline) {
+                                         ProbeClock::time_point deadline, std::size_t most) {
     std::string got;
     std::array<char, 512> chunk{};
     while (!done(got)) {
-        if (got.size() > 4096 || !wait_for(fd, POLLIN, deadline)) {
+        if (got.size() > most || !wait_for(fd, POLLIN, deadline)) {
             return std::nullopt;
         }
         const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);

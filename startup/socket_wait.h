@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,10 +26,10 @@ bool connect_within(int fd, const sockaddr* place, socklen_t length,
 // Sends every byte; never raises SIGPIPE on a connection the other end closed.
 bool send_all(int fd, std::string_view bytes, ProbeClock::time_point deadline);
 
-// Reads until `done` says the bytes so far are enough (at most 4 KiB); nothing on a closed
-// connection, an error or the deadline.
+// Reads until `done` says the bytes so far are enough (at most `most` bytes); nothing on a
+// closed connection, an error or the deadline.
 std::optional<std::string> receive_until(int fd,
                                          const std::function<bool(const std::string&)>& done,
-                                         ProbeClock::time_point deadline);
+                                         ProbeClock::time_point deadline, std::size_t most = 4096);
 
 }  // namespace gobix

@@ -18,10 +18,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "startup/display_probe.h"
 #include "startup/x_authority.h"
+#include "startup/x_shared_memory.h"
 
 namespace gobix {
 namespace {
@@ -32,12 +34,14 @@ using namespace std::chrono_literals;
 enum class Transport { socket_file, abstract, tcp };
 
 // A display server at one address: it holds every connection and says nothing, or it reads the
-// client's first request and answers with eight bytes, as a server answers the setup.
+// client's first request and answers it, by default with the eight bytes of a refused setup.
 class FakeDisplay {
   public:
     enum class Mode { silent, answers };
 
-    FakeDisplay(Transport transport, const std::string& address, Mode mode) : mode_(mode) {
+    FakeDisplay(Transport transport, const std::string& address, Mode mode,
+                std::string reply = std::string(8, '\0'))
+        : mode_(mode), reply_(std::move(reply)) {
         if (transport == Transport::tcp) {
             listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const int yes = 1;
@@ -112,11 +116,11 @@ class FakeDisplay {
             std::lock_guard lock(mutex_);
             request_.assign(got.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
         }
-        const std::array<char, 8> reply{};
-        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
     }
 
     Mode mode_;
+    std::string reply_;
     int listener_ = -1;
     bool bound_ = false;
     std::string file_;
@@ -156,14 +160,15 @@ TEST(XDisplayName, ReadsTheNameAsTheXLibrariesDo) {
         std::optional<std::string> protocol;
         std::string host;
         int number;
+        int screen;
     };
     const Case good[] = {
-        {":0", std::nullopt, "", 0},
-        {":12.3", std::nullopt, "", 12},
-        {"unix:7", std::nullopt, "unix", 7},
-        {"localhost:10.0", std::nullopt, "localhost", 10},
-        {"tcp/example.org:2", "tcp", "example.org", 2},
-        {"::1:0", std::nullopt, "::1", 0},
+        {":0", std::nullopt, "", 0, 0},
+        {":12.3", std::nullopt, "", 12, 3},
+        {"unix:7", std::nullopt, "unix", 7, 0},
+        {"localhost:10.1", std::nullopt, "localhost", 10, 1},
+        {"tcp/example.org:2", "tcp", "example.org", 2, 0},
+        {"::1:0", std::nullopt, "::1", 0, 0},
     };
     for (const Case& c : good) {
         const auto display = parse_x_display(c.name);
@@ -171,6 +176,7 @@ TEST(XDisplayName, ReadsTheNameAsTheXLibrariesDo) {
         EXPECT_EQ(display->protocol, c.protocol) << c.name;
         EXPECT_EQ(display->host, c.host) << c.name;
         EXPECT_EQ(display->number, c.number) << c.name;
+        EXPECT_EQ(display->screen, c.screen) << c.name;
     }
     for (const char* bad : {"", "0", ":", ":x", ":0.", ":0.x", ":0x", ":-1", "host:70000"}) {
         EXPECT_FALSE(parse_x_display(bad)) << bad;
@@ -197,7 +203,7 @@ TEST(XDisplayProbe, TellsASilentServerFromAnAnsweringOneOnEachTransport) {
             const FakeDisplay server(c.transport, address_of(c.transport, n), mode);
             ASSERT_TRUE(server.bound());
             const auto start = ProbeClock::now();
-            const DisplayAnswer answer = probe_x_display(c.display, soon());
+            const DisplayAnswer answer = probe_x_display(c.display, soon()).answer;
             const auto took = ProbeClock::now() - start;
             if (mode == FakeDisplay::Mode::silent) {
                 EXPECT_EQ(answer, DisplayAnswer::silent);
@@ -212,9 +218,139 @@ TEST(XDisplayProbe, TellsASilentServerFromAnAnsweringOneOnEachTransport) {
             }
         }
     }
-    EXPECT_EQ(probe_x_display(local, soon()), DisplayAnswer::unreachable);
-    EXPECT_EQ(probe_x_display("unix:" + std::to_string(n), soon()), DisplayAnswer::unreachable);
-    EXPECT_EQ(probe_x_display("no display name", soon()), DisplayAnswer::unreachable);
+    EXPECT_EQ(probe_x_display(local, soon()).answer, DisplayAnswer::unreachable);
+    EXPECT_EQ(probe_x_display("unix:" + std::to_string(n), soon()).answer,
+              DisplayAnswer::unreachable);
+    EXPECT_EQ(probe_x_display("no display name", soon()).answer, DisplayAnswer::unreachable);
+}
+
+// A reply accepting the connection setup, in this machine's byte order, as an X server sends it:
+// a vendor's name that needs padding, two pixel formats, then the screens, each with a depth of
+// 24 bits holding `visuals` visuals and a depth of 1 bit holding none.
+struct FakeScreen {
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t visuals;
+};
+std::string accepted_setup(const std::vector<FakeScreen>& screens, std::uint8_t status = 1) {
+    std::string body;
+    const auto put = [&body](auto value) {
+        body.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const std::uint32_t word : {12101004u, 0x400000u, 0x1fffffu, 256u}) {
+        put(word);  // release, resource ids' base and mask, motion buffer
+    }
+    put(std::uint16_t{5});      // the vendor's name's length
+    put(std::uint16_t{65535});  // the largest request
+    put(static_cast<std::uint8_t>(screens.size()));
+    put(std::uint8_t{2});  // pixel formats
+    for (const std::uint8_t byte : {0, 0, 32, 32, 8, 255}) {
+        put(byte);  // byte and bit orders, scanline unit and pad, keycodes
+    }
+    put(std::uint32_t{0});
+    body += "Gobix";
+    body.append(3, '\0');
+    for (const std::uint8_t depth : {1, 24}) {
+        put(depth);
+        put(static_cast<std::uint8_t>(depth == 1 ? 1 : 32));
+        put(std::uint8_t{32});
+        body.append(5, '\0');
+    }
+    for (const FakeScreen& screen : screens) {
+        for (const std::uint32_t word : {0x100u, 0x20u, 0xffffffu, 0u, 0u}) {
+            put(word);  // root, colour map, white, black, input masks
+        }
+        put(screen.width);
+        put(screen.height);
+        for (const std::uint16_t field : {508, 285, 1, 1}) {
+            put(field);  // millimetres, installed colour maps
+        }
+        put(std::uint32_t{0x21});  // the root's visual
+        for (const std::uint8_t byte : {0, 0, 24, 2}) {
+            put(byte);  // backing stores, save unders, the root's depth, depths
+        }
+        put(std::uint8_t{24});
+        put(std::uint8_t{0});
+        put(screen.visuals);
+        put(std::uint32_t{0});
+        body.append(std::size_t{24} * screen.visuals, '\x21');
+        put(std::uint8_t{1});
+        body.append(7, '\0');
+    }
+    std::string reply;
+    reply += static_cast<char>(status);
+    reply += '\0';
+    const std::array<std::uint16_t, 3> head = {11, 0, static_cast<std::uint16_t>(body.size() / 4)};
+    reply.append(reinterpret_cast<const char*>(head.data()), sizeof head);
+    return reply + body;
+}
+
+TEST(XSetupReply, GivesTheSizeOfTheNamedScreen) {
+    const std::string reply = accepted_setup({{1920, 1080, 3}, {7680, 4320, 0}, {640, 480, 2}});
+    const std::optional<ScreenSize> sizes[] = {ScreenSize{1920, 1080}, ScreenSize{7680, 4320},
+                                               ScreenSize{640, 480}, std::nullopt};
+    for (int screen = 0; screen < 4; ++screen) {
+        EXPECT_EQ(x_screen_size(reply, screen), sizes[screen]) << screen;
+    }
+    EXPECT_EQ(x_screen_size(reply, -1), std::nullopt);
+    // A refused connection (0) and one asked to authenticate further (2) give no screens.
+    for (const std::uint8_t status : {0, 2}) {
+        EXPECT_EQ(x_screen_size(accepted_setup({{640, 480, 1}}, status), 0), std::nullopt);
+    }
+    // Cut short anywhere before the last screen's size has come, nothing; never a wrong size.
+    const std::size_t last_screen = reply.size() - 40 - (8 + 2 * 24) - 8;
+    for (std::size_t cut = 0; cut < reply.size(); ++cut) {
+        const auto size = x_screen_size(std::string_view(reply).substr(0, cut), 2);
+        if (cut < last_screen + 24) {
+            EXPECT_EQ(size, std::nullopt) << cut;
+        } else {
+            EXPECT_EQ(size, sizes[2]) << cut;
+        }
+    }
+}
+
+TEST(XDisplayProbe, ReadsTheScreenSizeFromTheServersReply) {
+    const int n = free_display_number();
+    const std::string local = ":" + std::to_string(n);
+    const std::string reply = accepted_setup({{1920, 1080, 40}, {7680, 4320, 3}});
+    {
+        const FakeDisplay server(Transport::abstract, address_of(Transport::abstract, n),
+                                 FakeDisplay::Mode::answers, reply);
+        ASSERT_TRUE(server.bound());
+        const XDisplayProbe first = probe_x_display(local, soon());
+        EXPECT_EQ(first.answer, DisplayAnswer::answered);
+        EXPECT_EQ(first.screen, (ScreenSize{1920, 1080}));
+        EXPECT_EQ(probe_x_display(local + ".1", soon()).screen, (ScreenSize{7680, 4320}));
+        EXPECT_EQ(probe_x_display(local + ".2", soon()).screen, std::nullopt);
+    }
+    // A server that stops halfway through its reply would hold the X libraries for ever.
+    const FakeDisplay stalled(Transport::abstract, address_of(Transport::abstract, n),
+                              FakeDisplay::Mode::answers, reply.substr(0, reply.size() / 2));
+    ASSERT_TRUE(stalled.bound());
+    const auto start = ProbeClock::now();
+    const XDisplayProbe probe = probe_x_display(local, soon());
+    EXPECT_EQ(probe.answer, DisplayAnswer::silent);
+    EXPECT_EQ(probe.screen, std::nullopt);
+    EXPECT_LT(ProbeClock::now() - start, 1s);
+}
+
+// Over the connection a frame wakes nobody, but one larger than the X server's largest request
+// (4,194,303 four-byte words, less a request's head) goes in pieces through a buffer Qt keeps.
+TEST(XSharedMemory, TakenWhereAFullScreenFrameWouldGoInPieces) {
+    struct Case {
+        ScreenSize screen;
+        bool shared;
+    };
+    const Case cases[] = {
+        {{640, 480}, false},    {{1920, 1080}, false}, {{2560, 1600}, false},
+        {{2048, 2047}, false},  {{2048, 2048}, true},  {{3440, 1440}, true},
+        {{3840, 2160}, true},   {{7680, 4320}, true},  {{16384, 12288}, true},
+        {{65535, 65535}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frames_in_shared_memory(c.screen), c.shared)
+            << c.screen.width << "x" << c.screen.height;
+    }
 }
 
 // An authority file's entry: family, address, display number, name, data.
@@ -287,7 +423,7 @@ TEST(XDisplayProbe, ShowsTheUsersCookie) {
         ASSERT_TRUE(server.bound());
         const std::string display =
             (transport == Transport::tcp ? "127.0.0.1:" : ":") + std::to_string(n);
-        EXPECT_EQ(probe_x_display(display, soon()), DisplayAnswer::answered);
+        EXPECT_EQ(probe_x_display(display, soon()).answer, DisplayAnswer::answered);
         const std::string request = server.request();
         // The name's length, then the data's, then the name padded to four bytes, the data.
         ASSERT_EQ(request.size(), 12u + 20u + 16u) << display;
@@ -326,7 +462,7 @@ TEST(WaylandDisplayProbe, TellsASilentCompositorFromAnAnsweringOne) {
 }
 
 // Which displays are probed follows the platforms Qt is told to try.
-TEST(SilentDisplay, ProbesTheDisplaysQtWouldTry) {
+TEST(ProbeDisplays, ProbesTheDisplaysQtWouldTry) {
     const int n = free_display_number();
     const FakeDisplay server(Transport::abstract, address_of(Transport::abstract, n),
                              FakeDisplay::Mode::silent);
@@ -337,12 +473,32 @@ TEST(SilentDisplay, ProbesTheDisplaysQtWouldTry) {
                              " took the connection but did not answer within 0.3 s";
     for (const char* platforms : {"", "xcb", "wayland;xcb", "xcb:nograb"}) {
         ::setenv("QT_QPA_PLATFORM", platforms, 1);
-        EXPECT_EQ(silent_display(300ms), line) << platforms;
+        EXPECT_EQ(probe_displays(300ms).silent, line) << platforms;
     }
     for (const char* platforms : {"offscreen", "wayland", "minimal;offscreen"}) {
         ::setenv("QT_QPA_PLATFORM", platforms, 1);
-        EXPECT_EQ(silent_display(300ms), std::nullopt) << platforms;
+        EXPECT_EQ(probe_displays(300ms).silent, std::nullopt) << platforms;
     }
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("DISPLAY");
+}
+
+// The X screen's size comes with the probe where Qt would open an X display.
+TEST(ProbeDisplays, GivesTheXScreensSize) {
+    const int n = free_display_number();
+    const FakeDisplay server(Transport::abstract, address_of(Transport::abstract, n),
+                             FakeDisplay::Mode::answers, accepted_setup({{3840, 2160, 4}}));
+    ASSERT_TRUE(server.bound());
+    ::setenv("DISPLAY", (":" + std::to_string(n)).c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const char* platforms : {"", "xcb", "wayland;xcb"}) {
+        ::setenv("QT_QPA_PLATFORM", platforms, 1);
+        const DisplayProbes probes = probe_displays(300ms);
+        EXPECT_EQ(probes.silent, std::nullopt) << platforms;
+        EXPECT_EQ(probes.x_screen, (ScreenSize{3840, 2160})) << platforms;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(probe_displays(300ms).x_screen, std::nullopt);
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("DISPLAY");
 }

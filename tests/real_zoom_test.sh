@@ -110,6 +110,26 @@ poll_box "$title" "$work/title.png" "#FFFF00" '"GOBIX"' 179 148 286 77
 [[ $shots != - ]] && cp "$work/title.png" "$shots/title-window-$screen.png"
 margins "$work/title.png" "#FF0000"
 
+# Frames go to the X server over the connection; only where a full-screen frame (4 bytes a pixel)
+# would not fit the server's largest request (4,194,303 four-byte words less a request's 24-byte
+# head) does Qt hold the window's copy in memory shared with the server.
+largest_shared() {  # the largest mapping the game writes and shares, in bytes
+  local range perms size largest=0
+  while read -r range perms _; do
+    [[ $perms == rw?s ]] || continue
+    size=$((16#${range#*-} - 16#${range%-*}))
+    ((size > largest)) && largest=$size
+  done <"/proc/$game/maps"
+  echo "$largest"
+}
+copy=$(xwininfo -id "$title" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print 4 * w * h }')
+shared=$(largest_shared)
+if ((4 * ${screen%x*} * ${screen#*x} > 4194303 * 4 - 24)); then
+  ((shared >= copy)) || fail "the window's copy ($copy bytes) is not in shared memory"
+else
+  ((shared < copy)) || fail "the window's copy ($copy bytes) is in shared memory"
+fi
+
 # F11 on the title window: the whole screen, then back.
 wait_inside() {  # wait_inside WINDOW W H: up to 5 s
   for _ in $(seq 50); do
