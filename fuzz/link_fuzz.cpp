@@ -16,21 +16,7 @@ using gobix::fuzz::require;
 namespace playback = gobix::playback;
 
 std::string link_of_stream(std::string_view stream) {
-    static constexpr std::string_view kBase64 =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string text = "1.";
-    std::uint32_t held = 0;
-    int bits = 0;
-    for (const char b : stream) {
-        held = (held << 8) | static_cast<std::uint8_t>(b);
-        for (bits += 8; bits >= 6; bits -= 6) {
-            text += kBase64[(held >> (bits - 6)) & 0x3F];
-        }
-    }
-    if (bits > 0) {
-        text += kBase64[(held << (6 - bits)) & 0x3F];
-    }
-    return text;
+    return "1." + playback::url_safe_base64(stream);
 }
 
 void check_accepted(const playback::Script& script) {

@@ -60,24 +60,6 @@ std::string packed(const Script& script) {
     return out;
 }
 
-std::string base64(std::string_view bytes) {
-    std::string out;
-    std::uint32_t held = 0;
-    int bits = 0;
-    for (const char byte : bytes) {
-        held = (held << 8) | static_cast<std::uint8_t>(byte);
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out += kBase64[(held >> bits) & 0x3F];
-        }
-    }
-    if (bits > 0) {
-        out += kBase64[(held << (6 - bits)) & 0x3F];
-    }
-    return out;
-}
-
 [[noreturn]] void refuse(LinkFault fault, const std::string& why) {
     throw LinkError(fault, why);
 }
@@ -201,6 +183,24 @@ std::string_view data_of(std::string_view fragment) {
 
 }  // namespace
 
+std::string url_safe_base64(std::string_view bytes) {
+    std::string out;
+    std::uint32_t held = 0;
+    int bits = 0;
+    for (const char byte : bytes) {
+        held = (held << 8) | static_cast<std::uint8_t>(byte);
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out += kBase64[(held >> bits) & 0x3F];
+        }
+    }
+    if (bits > 0) {
+        out += kBase64[(held << (6 - bits)) & 0x3F];
+    }
+    return out;
+}
+
 bool shareable(const Script& script) {
     if (script.inputs.size() > kMostSharedInputs || script.end < 0 ||
         script.end > kLongestSharedGame) {
@@ -221,8 +221,8 @@ std::string link_fragment(const Script& script) {
     if (!shareable(script)) {
         refuse(LinkFault::too_long, "the game is too long to share");
     }
-    std::string text =
-        std::to_string(kLinkFormat) + "." + base64(pictures::zlib_compress(packed(script)));
+    std::string text = std::to_string(kLinkFormat) + "." +
+                       url_safe_base64(pictures::zlib_compress(packed(script)));
     if (text.size() > kLongestLink) {
         refuse(LinkFault::too_long, "the game's link would be longer than " +
                                         std::to_string(kLongestLink) + " characters");

@@ -52,6 +52,10 @@ bool shareable(const Script& script);
 // script is not shareable or its text would be longer than kLongestLink.
 std::string link_fragment(const Script& script);
 
+// Bytes in base64's URL-safe alphabet ('-' and '_'), without padding: the text of a link after
+// its version and dot.
+std::string url_safe_base64(std::string_view bytes);
+
 // The script of a link: a whole address, or the text after its '#', blanks around it ignored.
 // The script is read back through parse_script, with the runner's own checks. Throws LinkError.
 Script script_of_link(std::string_view link);

@@ -96,22 +96,7 @@ TEST(Link, IsRefusedForAScriptThatIsNotShareable) {
 
 // The link of packed bytes made by hand, as the encoder would write them.
 std::string link_of_packed(const std::string& packed, const std::string& version = "1") {
-    static constexpr char kBase64[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    const std::string bytes = pictures::zlib_compress(packed);
-    std::string text = version + ".";
-    std::uint32_t held = 0;
-    int bits = 0;
-    for (const char b : bytes) {
-        held = (held << 8) | static_cast<std::uint8_t>(b);
-        for (bits += 8; bits >= 6; bits -= 6) {
-            text += kBase64[(held >> (bits - 6)) & 0x3F];
-        }
-    }
-    if (bits > 0) {
-        text += kBase64[(held << (6 - bits)) & 0x3F];
-    }
-    return text;
+    return version + "." + playback::url_safe_base64(pictures::zlib_compress(packed));
 }
 
 std::string number(std::uint64_t value) {
