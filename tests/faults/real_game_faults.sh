@@ -86,7 +86,10 @@ if [[ $case == deleted_directory ]]; then
   from=$(device_bytes)
   deadline=$((SECONDS + 5))
   while (($(device_bytes) - from < kBytesPerSecond / 2 && SECONDS < deadline)); do sleep 0.1; done
-  tail -c +$((from + 1)) "$SDL_DISKAUDIOFILE" 2>/dev/null | head -c $((kBytesPerSecond / 2)) >"$work/after-go.raw"
+  # Read with one command: a pipe's reader that stops early would end its writer by SIGPIPE, and
+  # pipefail would end the test there without a word whenever the device had written on.
+  dd if="$SDL_DISKAUDIOFILE" of="$work/after-go.raw" iflag=skip_bytes,count_bytes skip="$from" \
+    count=$((kBytesPerSecond / 2)) status=none
   after_go_peak=$(peak_of_raw "$work/after-go.raw")
   echo "after GO: $(stat -c %s "$work/after-go.raw") bytes of the device's output, loudest $after_go_peak"
 fi
