@@ -206,10 +206,11 @@ TEST_P(SoundFileFault, OnlyTheBrokenSoundIsSilentAndNothingWaitsForIt) {
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             std::printf("[ measured ] %s: %.0f ms\n", sound.file, ms);
+            // The intact sound's length: a hold lasts it, a busy machine's slow call far less.
+            const double length = wav_ms(fs::path(GOBIX_BUILT_SOUNDS) / sound.file);
             if (broken(sound.file)) {
-                EXPECT_LT(ms, 150.0) << sound.file << " is broken but held the game up";
+                EXPECT_LT(ms, length / 2) << sound.file << " is broken but held the game up";
             } else {
-                const double length = wav_ms(fs::path(GOBIX_BUILT_SOUNDS) / sound.file);
                 EXPECT_GE(ms, length - 30) << sound.file << " is intact but did not hold the game";
                 EXPECT_LT(ms, length + 1000) << sound.file;
             }
