@@ -10,33 +10,15 @@
 #include <QBackingStore>
 #include <QObject>
 #include <QRect>
-#include <QRegion>
 #include <memory>
 
-class QPaintDevice;
 class QWidget;
 
 namespace gobix {
 
-// Where the bands are drawn: each band's place is asked for, drawn and then handed back.
-class BandTarget {
-  public:
-    virtual ~BandTarget() = default;
-    // A device the size of `band` (in the window's pixels), painted from its own corner.
-    virtual QPaintDevice* begin(QRect band) = 0;
-    // The band's `painted` part (in the window's pixels) was drawn on the device.
-    virtual void end(QRect band, const QRegion& painted) = 0;
-};
-
-// Draws `region` of the top-level `window` onto `target`, `rows` rows at a time (at least one).
-void render_in_bands(QWidget& window, const QRegion& region, int rows, BandTarget& target);
-
-// The number of rows of `width` pixels that hold `pixels` pixels, at least one.
-int band_rows(int width, int pixels);
-
-// Takes over the painting of `window` (a top-level widget) while it lives: Qt's own painting of it
-// is turned off, and each exposed part, and each part whose look a child's event may have changed
-// (hovered, pressed, focused), is drawn in bands of at most `band_pixels` pixels.
+// Takes over the painting of `window` (a top-level widget, not yet shown) while it lives: Qt's own
+// painting of it never starts, and the whole window is drawn in bands of at most `band_pixels`
+// pixels each time the window system shows it and each time a widget of it asks for a repaint.
 class BandedWindow : public QObject {
   public:
     BandedWindow(QWidget& window, int band_pixels);
@@ -46,14 +28,13 @@ class BandedWindow : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void watch(QObject* object);
-    void paint(const QRegion& region);
-    void paint_later(const QRegion& region);
+    void paint();
+    void paint_later();
 
     QWidget& window_;
     int band_pixels_;
     std::unique_ptr<QBackingStore> store_;
-    QRegion waiting_;
+    bool waiting_ = false;
 };
 
 }  // namespace gobix
