@@ -1,6 +1,7 @@
 // The game and title windows in a real X server with a window manager (tests/real_pause_test.sh
 // runs this under Xvfb and openbox): minimising, the focus, the pause keys and the gamepad as
-// the window manager and the keyboard deliver them, and M muting the real player.
+// the window manager and the keyboard deliver them, M muting the real player, and the credits box
+// painted a band at a time as the X server shows it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
