@@ -11,6 +11,16 @@ namespace {
 // At a whole zoom the board is drawn this many design rows at a time: at zoom 9 a band of the
 // whole width takes 3.3 MB, where the whole board would take 93 MB.
 constexpr int kBandRows = 16;
+// Fewer where such a band would pass this many pixels (from zoom 10), so that the band stays
+// near 4 MB at any zoom: at zoom 25 a band of 16 rows would take 25.6 MB.
+constexpr int kBandPixels = 1 << 20;
+
+// The design rows drawn at a time for a part `columns` design pixels wide at zoom `k`.
+int band_rows(int columns, int k) {
+    const qsizetype row = qsizetype{columns} * k * k;
+    return static_cast<int>(
+        std::clamp<qsizetype>(kBandPixels / std::max<qsizetype>(1, row), 1, kBandRows));
+}
 
 // The design pixels whose enlargement by `k` from `origin` covers `rect` of the window.
 QRect design_cover(QRect rect, QPoint origin, int k) {
@@ -58,9 +68,10 @@ void ShownBoard::draw(QPainter& painter, const QImage& surface, const QRegion& r
     const int k = zoom_.picture_factor();
     for (const QRect& rect : region) {
         const QRect cover = design_cover(rect, origin, k) & surface.rect();
-        for (int top = cover.top(); top <= cover.bottom(); top += kBandRows) {
+        const int rows = band_rows(cover.width(), k);
+        for (int top = cover.top(); top <= cover.bottom(); top += rows) {
             const QRect band(cover.left(), top, cover.width(),
-                             std::min(kBandRows, cover.bottom() + 1 - top));
+                             std::min(rows, cover.bottom() + 1 - top));
             const QPoint at = zoom_.point(band.left(), band.top());
             if (k == 1) {
                 painter.drawImage(at, surface, band);

@@ -12,10 +12,19 @@
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
+#include "shell/banded_window.h"
 #include "shell/zoom.h"
 
 namespace gobix {
+
+namespace {
+
+// A band of the credits box's painting: 4 MB.
+constexpr int kBoxBandPixels = 1 << 20;
+
+}  // namespace
 
 FocusButton::FocusButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setAutoDefault(false);
@@ -88,7 +97,14 @@ ZoomedMessageBox::ZoomedMessageBox(const QString& title, const QString& text, co
 void ZoomedMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
     unwrap();
+    const double ratio = devicePixelRatioF();
+    const double pixels = width() * height() * ratio * ratio;
+    if (banded_ == nullptr && ratio == std::floor(ratio) && pixels > 2 * kBoxBandPixels) {
+        banded_ = std::make_unique<BandedWindow>(*this, kBoxBandPixels);
+    }
 }
+
+ZoomedMessageBox::~ZoomedMessageBox() = default;
 
 bool ZoomedMessageBox::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest && isVisible()) {

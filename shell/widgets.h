@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@ class FocusButton : public QPushButton {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+class BandedWindow;
 class Zoom;
 
 // The controls of a window with their design places (in twips) and fonts, placed again at each
@@ -61,9 +63,14 @@ void add_full_screen_key(QWidget* window);
 // A message box with the information icon and an OK button, drawn at `zoom`: its font, icon and
 // margins enlarged like the windows, its lines never wrapped (a message box keeps itself narrower
 // than 500 pixels otherwise, which the lines pass at zoom 3).
+// Where its whole copy would take more than two bands of a million pixels (from about zoom 14),
+// it is painted a band at a time (see BandedWindow).
 class ZoomedMessageBox : public QMessageBox {
   public:
     ZoomedMessageBox(const QString& title, const QString& text, const Zoom& zoom, QWidget* parent);
+    ~ZoomedMessageBox() override;
+    // Whether it is painted a band at a time.
+    bool banded() const { return banded_ != nullptr; }
 
     bool event(QEvent* event) override;
 
@@ -72,6 +79,8 @@ class ZoomedMessageBox : public QMessageBox {
 
   private:
     void unwrap();
+
+    std::unique_ptr<BandedWindow> banded_;
 };
 
 // The sans-serif face that stands in for the design's fonts.

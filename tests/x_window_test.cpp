@@ -1,23 +1,32 @@
 // The game and title windows in a real X server with a window manager (tests/real_pause_test.sh
 // runs this under Xvfb and openbox): minimising, the focus, the pause keys and the gamepad as
-// the window manager and the keyboard deliver them, and M muting the real player.
+// the window manager and the keyboard deliver them, M muting the real player, and the credits box
+// painted a band at a time as the X server shows it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <chrono>
+#include <memory>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "counting_window.h"
 #include "disk_audio.h"
+#include "game/about.h"
 #include "recording_sound.h"
+#include "shell/banded_window.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
 #include "shell/sound_output.h"
+#include "shell/widgets.h"
+#include "shell/zoom.h"
 #include "virtual_pad.h"
 
 namespace gobix::testing {
@@ -287,6 +296,62 @@ TEST_F(PadOnRealWindows, AMinimisedTitleWindowsGoIsNotPressed) {
     EXPECT_TRUE(within(5000, [&] {
         return games == 1 && QApplication::activeModalWidget() == nullptr;
     })) << "shown again, the title window's GO ! was not pressed";
+}
+
+// What the X server shows of `window`, taken again until two looks agree (the window manager and
+// the painting may still be on their way), at most 5 s.
+QImage settled_look(const QWidget& window) {
+    QImage last;
+    QImage look;
+    within(5000, [&] {
+        last = std::exchange(look, window.screen()->grabWindow(window.winId()).toImage());
+        return !look.isNull() && look == last;
+    });
+    return look;
+}
+
+// A credits box as the X server showed it: at first, and with its OK button held down by Space;
+// and the size of the copy of it Qt painted.
+struct BoxLooks {
+    QImage at_first;
+    QImage held;
+    QSize qt_copy;
+};
+
+// Opens a credits box at zoom 2, painted by Qt or in bands of a few rows.
+BoxLooks credits_box_looks(bool banded) {
+    ZoomedMessageBox box(QString::fromUtf8(kTitreAPropos.data(), kTitreAPropos.size()),
+                         QString::fromStdString(texte_a_propos()).replace("\r\n", "\n"), Zoom(2),
+                         nullptr);
+    std::unique_ptr<BandedWindow> bands;
+    if (banded) {
+        bands = std::make_unique<BandedWindow>(box, 2000);
+    }
+    box.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box, 10000));
+    activate(box);
+    const QImage at_first = settled_look(box);
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    QTest::keyPress(ok, Qt::Key_Space);
+    EXPECT_TRUE(within(5000, [&] { return ok->isDown(); }));
+    const QImage held = settled_look(box);
+    QTest::keyRelease(ok, Qt::Key_Space);
+    return {at_first, held, box.backingStore()->size()};
+}
+
+// The credits box painted a band at a time shows on the screen exactly what Qt paints of it
+// whole, and follows a change of its button's look, which only a repaint request announces; Qt
+// never holds a copy of the whole box meanwhile.
+TEST(RealCreditsBox, PaintedInBandsLooksAsPaintedWhole) {
+    const BoxLooks whole = credits_box_looks(false);
+    const BoxLooks bands = credits_box_looks(true);
+    ASSERT_FALSE(whole.at_first.isNull());
+    ASSERT_NE(whole.at_first, whole.held) << "the held button looks the same";
+    EXPECT_TRUE(bands.at_first == whole.at_first);
+    EXPECT_TRUE(bands.held == whole.held);
+    // Qt's copy of the whole box was never made.
+    EXPECT_EQ(whole.qt_copy, whole.at_first.size());
+    EXPECT_TRUE(bands.qt_copy.isEmpty()) << bands.qt_copy.width() << "x" << bands.qt_copy.height();
 }
 
 }  // namespace

@@ -207,6 +207,38 @@ void expect_even_pixels(const QImage& shown, int start, int count, double zoom, 
     }
 }
 
+// At a large whole zoom the board is drawn a few design rows at a time: every part of the window
+// still shows the surface enlarged, each design pixel a k by k block, across the bands' seams.
+TEST(ZoomedBoard, APartDrawnAtALargeWholeZoomIsTheSurfaceEnlarged) {
+    QImage surface(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            surface.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + y / 256 * 16));
+        }
+    }
+    for (const int k : {12, 25}) {
+        SCOPED_TRACE("zoom " + std::to_string(k));
+        const Zoom zoom(k, {9, 4});
+        ShownBoard board;
+        board.set_zoom(zoom, surface);
+        // A part of the window that starts and ends inside design pixels.
+        const QRect part(zoom.point(100, 20) + QPoint(5, 3), QSize(1500, 1900));
+        QImage shown(part.size(), QImage::Format_RGB32);
+        shown.fill(Qt::black);
+        QPainter painter(&shown);
+        painter.translate(-part.topLeft());
+        board.draw(painter, surface, QRegion(part));
+        painter.end();
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint at = part.topLeft() + QPoint(x, y) - zoom.origin();
+                ASSERT_EQ(shown.pixel(x, y), surface.pixel(at.x() / k, at.y() / k))
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
 class FractionalZoom : public ::testing::TestWithParam<double> {};
 
 TEST_P(FractionalZoom, DrawsTheBoardWithEvenPixelsAndCrispEdges) {
