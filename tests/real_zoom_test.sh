@@ -9,7 +9,9 @@
 # window takes the whole part of its zoom and stands on the screen. QT_SCALE_FACTOR adds its own factor
 # on top.
 # Usage: real_zoom_test.sh BUILD_DIR [SCREENSHOT_DIR]
-#        (one screen: real_zoom_test.sh BUILD_DIR SCREENSHOT_DIR WxH SCALE ZOOM REFERENCE)
+#        (one screen: real_zoom_test.sh BUILD_DIR SCREENSHOT_DIR WxH SCALE ZOOM REFERENCE; the
+#        screen at zoom 1 writes REFERENCE-*.png, every other one compares with it)
+# The screens are those of real-zoom-screens.txt; the test suite runs each as a test of its own.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shots=${2:-}
@@ -17,18 +19,14 @@ shots=${2:-}
 if (($# < 3)); then
   ref=$(mktemp -d)
   trap 'rm -rf "$ref"' EXIT
-  # screen, QT_SCALE_FACTOR, the zoom the maximized windows take (openbox's title bar takes 19
-  # rows). The first, the design's own size, gives the reference board.
-  cases=("640x480 1 1" "800x600 1 1.25" "1280x1024 1 2" "1366x768 1 1.6247"
-    "1600x900 1 1.9111" "1920x935 1 1.9870" "1920x1080 1 2" "2560x1440 1 3" "3840x2160 1 4"
-    "3840x2160 2 2.3232")
-  for c in "${cases[@]}"; do
-    read -r screen scale zoom <<<"$c"
+  count=0
+  while read -r screen scale zoom; do
     echo "screen $screen, QT_SCALE_FACTOR=$scale: zoom $zoom"
     GOBIX_SCREEN=$screen QT_SCALE_FACTOR=$scale "$0" "$build" "${shots:--}" "$screen" "$scale" \
       "$zoom" "$ref/board-1"
-  done
-  echo "real zoom: ${#cases[@]} passed, 0 failed"
+    count=$((count + 1))
+  done < <(grep -v '^#' "$(dirname "$0")/real-zoom-screens.txt")
+  echo "real zoom: $count passed, 0 failed"
   exit 0
 fi
 screen=$3 scale=$4 want_zoom=$5 reference=$6
@@ -181,9 +179,10 @@ done
 hide_heads() { convert "$1" -fill "#0000FF" -draw "rectangle 128,128 351,287" "$2"; }
 for name in maze lives; do
   [[ $name == maze ]] && hide_heads "$work/maze-1.png" "$work/maze-1.png"
-  if [[ ! -f $reference-$name.png ]]; then
-    [[ $zoom == 1.0000 ]] || fail "no zoom 1 reference"
+  if [[ $zoom == 1.0000 ]]; then
     cp "$work/$name-1.png" "$reference-$name.png"
+  elif [[ ! -f $reference-$name.png ]]; then
+    fail "no zoom 1 reference"
   fi
   if ((whole)); then
     differ=$(compare -metric AE "$reference-$name.png" "$work/$name-1.png" null: 2>&1 || true)
