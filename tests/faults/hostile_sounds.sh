@@ -63,7 +63,9 @@ if [[ $case == capture_endless_midi ]]; then
   held=$((($(date +%s%N) - go) / 1000000))
   echo "Escape pressed during the capture's wait ended the program ${held} ms after GO"
   [[ $status -eq 0 ]] || fail "status $status"
-  ((held < 5850 + 60000 + 3000)) || fail "the wait lasted more than 60 s"
+  # The bound tells a 60 s wait from an endless one; its margin leaves a loaded machine time to
+  # start the game and to end it.
+  ((held < 5850 + 60000 + 10000)) || fail "the wait lasted more than 60 s"
 else
   play_and_escape
 fi
