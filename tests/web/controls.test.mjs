@@ -265,12 +265,15 @@ describe('a sound the page cannot play', () => {
         const sounds = await page.evaluate(() => window.gobix.sounds);
         const caught = sounds.findIndex((s) => s.name === 'silly.wav');
         assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
+        // The line may come late (a file never sent is given up after a while); the second
+        // capture asks for the sound again, which says nothing more.
         const until = Date.now() + kDeadline;
         while (!lines.some((l) => l.includes('silly.wav'))) {
           assert.ok(Date.now() < until, 'nothing said of the sound');
           await page.waitForTimeout(20);
         }
-        // Fixed on purpose: real time in which a second line would come.
+        await waitForState(page, (s) => s.vies === 1, 'the second capture');
+        // Fixed on purpose: real time in which a line said at the second capture would arrive.
         await page.waitForTimeout(300);
         const told = lines.filter((l) => l.includes('silly.wav'));
         assert.equal(told.length, 1, told.join('\n'));
