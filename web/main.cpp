@@ -327,11 +327,20 @@ EMSCRIPTEN_KEEPALIVE int gobix_key_passed() {
     return run().key_passed ? 1 : 0;
 }
 
-// Paused (1) or playing on (0) without a key: the window lost the focus, the sign was tapped.
+// Paused (1) or playing on (0) without a key: the sign or the pause button was tapped.
 EMSCRIPTEN_KEEPALIVE double gobix_pause(double now, int paused) {
     Run& r = run();
     if (r.game) {
         r.controls.set_paused(*r.game, now, paused != 0);
+    }
+    return next_wake(now);
+}
+
+// The window lost the focus (1) while the tab is seen, or has it again (0).
+EMSCRIPTEN_KEEPALIVE double gobix_away(double now, int away) {
+    Run& r = run();
+    if (r.game) {
+        r.controls.set_away(*r.game, now, away != 0);
     }
     return next_wake(now);
 }

@@ -65,9 +65,26 @@ bool WindowControls::key(GameScreen* game, double now, int code, int shift, bool
 }
 
 void WindowControls::set_paused(GameScreen& game, double now, bool paused) {
+    paused_while_away_ = false;
     if (asking_ && !paused) {
         ask(game, now, false);
     }
+    pause(game, now, paused);
+}
+
+void WindowControls::set_away(GameScreen& game, double now, bool away) {
+    if (away && !game.paused()) {
+        pause(game, now, true);
+        paused_while_away_ = true;
+    } else if (!away && paused_while_away_) {
+        paused_while_away_ = false;
+        if (!asking_) {
+            pause(game, now, false);
+        }
+    }
+}
+
+void WindowControls::pause(GameScreen& game, double now, bool paused) {
     if (game.paused() != paused) {
         game.set_paused(now, paused);
         page_show_pause(paused ? 1 : 0);

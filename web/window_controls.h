@@ -13,18 +13,28 @@ class WindowControls {
     // A key pressed at real time `now`, `game` the game window or none (the title screen).
     // Returns whether the key went to the game, and so goes on to the control with the focus.
     bool key(GameScreen* game, double now, int code, int shift, bool auto_repeat);
-    // Pauses or plays on without a key: the window lost the focus, the sign or a button tapped.
+    // Pauses or plays on without a key: the sign or a button tapped. The player's own pause.
     void set_paused(GameScreen& game, double now, bool paused);
+    // The window lost the focus (`away`) or has it again. As on the desktop, the game stands
+    // still while another window has the focus and plays on when it comes back, unless the
+    // player paused it or Escape's question is waiting for an answer.
+    void set_away(GameScreen& game, double now, bool away);
     // The answer to the question Escape asked.
     void answer(GameScreen& game, double now, bool leave);
     // A fresh game window: playing, nothing asked.
-    void reset() { asking_ = false; }
+    void reset() {
+        asking_ = false;
+        paused_while_away_ = false;
+    }
     bool asking() const { return asking_; }
 
   private:
     void ask(GameScreen& game, double now, bool asking);
 
+    void pause(GameScreen& game, double now, bool paused);
+
     bool asking_ = false;
+    bool paused_while_away_ = false;  // the pause began when the focus went, not with the player
 };
 
 }  // namespace gobix::web

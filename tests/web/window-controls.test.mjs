@@ -87,17 +87,43 @@ describe('the pause', () => {
     await waitForState(page, (s) => s.t > frozen.t + 300, 'playing on');
   });
 
-  it('the window losing the focus pauses the game, which waits for the player', async () => {
+  it('the window losing the focus stands the game still under the sign until the focus comes back', async () => {
     const { page } = await open(env.browser, env.server.url);
     await go(page);
     await waitForState(page, (s) => s.t > 300, 'some play');
-    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const blur = () => page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const focus = () => page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await blur();
     await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
     assert.ok(await shown(page, 'pause-sign'));
-    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
-    assert.ok(await standsStill(page), 'the game went on by itself');
-    await page.keyboard.press('Pause');
+    assert.ok(await standsStill(page), 'the game went on without the focus');
+    const away = await state(page);
+    await focus();
     await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
+    assert.ok(!(await shown(page, 'pause-sign')));
+    await waitForState(page, (s) => s.t > away.t + 300, 'playing on with the focus back');
+
+    // The player's own pause outlasts the focus going and coming back.
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    await blur();
+    await focus();
+    assert.ok(await standsStill(page), 'the focus coming back ended the player\'s pause');
+    assert.ok(await shown(page, 'pause-sign'));
+
+    // And so does Escape's question.
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
+    await blur();
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    await focus();
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.gobix.asking, null, { timeout: kDeadline });
+    await blur();
+    await focus();
+    assert.ok(await standsStill(page), 'the focus coming back dropped the question');
+    assert.ok(await shown(page, 'leave'));
   });
 });
 
@@ -295,6 +321,25 @@ describe('the record of this device', () => {
     assert.ok(!(await shown(page, 'record-line')));
     const kept = await page.evaluate(() => Object.keys(localStorage));
     assert.deepEqual(kept, [], 'something else is stored');
+  });
+
+  it("weighs a game's final score against the record as it stood when the game began", async () => {
+    // Along the top row, eating its dots, then caught four times: each game ends with the same
+    // score, which beats a record of 1 and not one of 5000. The two games play side by side.
+    await Promise.all([
+      ['1', /^Partie terminée\u00a0: (\d+) points, nouveau record\u00a0!$/],
+      ['5000', /^Partie terminée\u00a0: \d+ points \(record\u00a0: 5000\)$/],
+    ].map(async ([kept, line]) => {
+      const { page } = await open(env.browser, env.server.url, {
+        init: `localStorage.setItem('gobix.record', '${kept}')`,
+      });
+      await go(page);
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => window.gobix.gameOver, null, { timeout: kDeadline * 4 });
+      assert.match(await page.locator('#game-over').textContent(), line);
+      const reached = (await state(page)).record;
+      assert.equal(await page.locator('#record').textContent(), `Record : ${Math.max(Number(kept), reached)}`);
+    }));
   });
 
   it('where the browser refuses storage the page does without, silently', async () => {

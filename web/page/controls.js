@@ -37,10 +37,13 @@ signs.pause.addEventListener('click', playOn);
 $('leave-yes').addEventListener('click', () => call('gobix_answer_leave', 1));
 signs.leaveNo.addEventListener('click', () => call('gobix_answer_leave', 0));
 
-// The window lost the focus while the tab is still seen: the game pauses, as on the desktop, and
-// waits for the player; a hidden tab stands still on its own.
+// The window lost the focus while the tab is still seen: the game pauses under the sign until
+// the focus comes back, as on the desktop; a hidden tab stands still on its own.
 window.addEventListener('blur', () => {
-  if (game() && gobix.screen === 'game' && !document.hidden) call('gobix_pause', 1);
+  if (game() && gobix.screen === 'game' && !document.hidden) call('gobix_away', 1);
+});
+window.addEventListener('focus', () => {
+  if (game() && gobix.screen === 'game') call('gobix_away', 0);
 });
 
 // ---- Sound ---------------------------------------------------------------------------------
@@ -105,6 +108,14 @@ function showRecord() {
 }
 showRecord();
 
+// The record as it stood when the game now played began: its game-over line weighs the final
+// score against this, not against the record the game itself has just raised.
+let recordBeforeGame = record;
+export function gameBegins() {
+  recordBeforeGame = record;
+}
+export const recordToBeat = () => recordBeforeGame;
+
 // Each score a game the player steers reaches; a replay's never comes here.
 export function score(value) {
   if (value <= record) return;
@@ -115,6 +126,7 @@ export function score(value) {
 
 $('forget').addEventListener('click', () => {
   record = 0;
+  recordBeforeGame = 0;
   keepRecord(0);
   showRecord();
 });

@@ -12,7 +12,7 @@ import { watchPads } from './input.js';
 import { gameOver as showGameOver, nextGame as hideGameOver, screenShown } from './hints.js';
 import './arrows.js';
 import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
-import { askLeave, score, showPause, toggleSound } from './controls.js';
+import { askLeave, gameBegins, recordToBeat, score, showPause, toggleSound } from './controls.js';
 
 // The module checks a sound file's bytes as the desktop does and learns how long a wait for it
 // holds the game; '' when the file may be played, else why not.
@@ -46,10 +46,13 @@ const page = {
   },
   beep,
   gameOver(score, best, player) {
-    showGameOver(score, best);
+    // The player's game against this device's record; a shared game or a replay against the
+    // best of its own run, the record being none of its business.
+    showGameOver(score, player ? { record: recordToBeat() } : { best });
     if (player) offerGameLink(true);
   },
   nextGame() {
+    gameBegins();
     hideGameOver();
     offerGameLink(false);
   },
@@ -69,6 +72,7 @@ const page = {
     screenShown(inGame);
     gobix.screen = inGame ? 'game' : 'title';
     if (inGame) {
+      gameBegins();
       for (const box of [el.text1, el.text3]) {
         box.value = '';
         box.disabled = true;

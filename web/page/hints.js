@@ -29,11 +29,17 @@ export function moved() {
 
 const points = (n) => `${n} ${n <= 1 ? 'point' : 'points'}`;
 
-// The game is over with `score`; `best` is the best score of the earlier games.
-export function gameOver(score, best) {
-  gameOverLine.textContent = score > best
-    ? `Partie terminée\u00a0: ${points(score)}, nouveau meilleur score\u00a0!`
-    : `Partie terminée\u00a0: ${points(score)} (meilleur score\u00a0: ${best})`;
+// The game is over with `score`, weighed against this device's `record` (the player's game) or
+// the `best` score of the run's earlier games (a shared game, a replay).
+export function gameOver(score, { record, best }) {
+  const line = `Partie terminée\u00a0: ${points(score)}`;
+  if (record !== undefined) {
+    gameOverLine.textContent = score > record ? `${line}, nouveau record\u00a0!` : `${line} (record\u00a0: ${record})`;
+  } else {
+    gameOverLine.textContent = score > best
+      ? `${line}, nouveau meilleur score\u00a0!`
+      : `${line} (meilleur score\u00a0: ${best})`;
+  }
   body.add('game-over');
   clearTimeout(gameOverTimer);
   gameOverTimer = null;
