@@ -195,8 +195,8 @@ mkdir -p "$elsewhere/gobixone"
   >/dev/null 2>&1 &
 game=$!
 music="$prefix/share/games/gobix/gobixone/Excelsor.mid"
-for _ in $(seq 100); do
-  grep -qF "openat(AT_FDCWD, \"$music\"" "$work/trace" 2>/dev/null && break
+deadline=$((SECONDS + 30))
+until grep -qF "openat(AT_FDCWD, \"$music\"" "$work/trace" 2>/dev/null || ((SECONDS >= deadline)); do
   sleep 0.1
 done
 kill -- -$game

@@ -97,8 +97,8 @@ check_installed_game() {
   [[ $(tr '\0' ' ' <"/proc/$program/cmdline") == "gobix " ]] ||
     fail "the program got arguments: $(tr '\0' ' ' <"/proc/$program/cmdline")"
   local music="$data/gobixone/Excelsor.mid"
-  for _ in $(seq 50); do
-    grep -qF "openat(AT_FDCWD, \"$music\"" "$work/trace" && break
+  local deadline=$((SECONDS + 30))
+  until grep -qF "openat(AT_FDCWD, \"$music\"" "$work/trace" || ((SECONDS >= deadline)); do
     sleep 0.1
   done
   grep -F 'Excelsor.mid' "$work/trace" | sed 's/^/strace: /'

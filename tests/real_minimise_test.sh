@@ -32,16 +32,17 @@ lost_a_life() { not life_left; }
 
 start_game "$build"
 open_board
-poll_for has_focus || fail "the game window did not get the focus"
+# Asked without a screenshot, so that as little play as can be goes by before each P.
+wait_for 30 "the game window did not get the focus" has_focus
 xdotool key p
 poll_for sign_shown || fail "P showed no pause sign"
 life_left || fail "the player was caught before the pause"
 # Play on for a moment and minimise at once; ten seconds minimised; restored, pause again.
 xdotool key p windowminimize --sync "$board"
 windows | grep -qx "$board" && fail "the game window was not minimised"
-sleep 10
+sleep 10  # the time minimised, which would be play if the window went on
 xdotool windowactivate --sync "$board"
-poll_for has_focus || fail "the restored window did not get the focus"
+wait_for 30 "the restored window did not get the focus" has_focus
 xdotool key p
 poll_for sign_shown || { life_left || fail "a life was lost while the window was minimised"; }
 sign_shown || fail "restored, the window shows no pause sign after P"

@@ -79,7 +79,7 @@ start_game "$build"
 open_board
 # Left, then Down while the player glides: it walks down column 8 into the heads' house.
 xdotool key Left
-sleep 0.2
+sleep 0.2  # a tick or two of the glide, so that Down comes while the player is under way
 xdotool key Down
 gone=0 frozen=0
 for _ in $(seq 200); do

@@ -95,8 +95,9 @@ read -r w h <<<"$(inside "$title")"
 layout "$w" "$h"
 echo "  title window ${w}x$h inside: zoom $zoom, design from $ox,$oy"
 [[ $zoom == "$(printf %.4f "$want_zoom")" ]] || fail "the arithmetic gives zoom $zoom, not $want_zoom"
-poll_box() {  # poll_box WINDOW FILE COLOUR NAME X Y W H: waits up to 5 s for the box to show
-  for _ in $(seq 50); do
+poll_box() {  # poll_box WINDOW FILE COLOUR NAME X Y W H: waits up to 30 s for the box to show
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
     import -window "$1" "$2"
     [[ $(bounding_box "$2" "$(around "$5" "$6" "$7" "$8")" "$3") == \
       "$(at "$5" "$6" "$7" "$8")" ]] && return 0
@@ -129,12 +130,12 @@ else
 fi
 
 # F11 on the title window: the whole screen, then back.
-wait_inside() {  # wait_inside WINDOW W H: up to 5 s
-  for _ in $(seq 50); do
-    [[ $(inside "$1") == "$2 $3" ]] && return 0
+wait_inside() {  # wait_inside WINDOW W H: up to 30 s
+  local deadline=$((SECONDS + 30))
+  until [[ $(inside "$1") == "$2 $3" ]]; do
+    ((SECONDS < deadline)) || fail "the window is $(inside "$1") inside, not $2 $3"
     sleep 0.1
   done
-  fail "the window is $(inside "$1") inside, not $2 $3"
 }
 read -r sw sh <<<"$(awk -v s="$screen" -v f="$scale" 'BEGIN { split(s, d, "x"); print d[1] / f, d[2] / f }')"
 maximized="$(inside "$title")"
@@ -222,13 +223,11 @@ inside_screen() {
 maximized_state() { xprop -id "$board" _NET_WM_STATE | grep -c MAXIMIZED || true; }
 top=$(xwininfo -id "$board" | awk '/Absolute upper-left Y/ { print $4 }')
 xdotool mousemove 300 $((top - 8)) click --repeat 2 --delay 80 1
-for _ in $(seq 50); do
-  [[ $(maximized_state) == 0 ]] && break
-  sleep 0.1
-done
-[[ $(maximized_state) == 0 ]] || fail "the double click did not un-maximize the window"
+unmaximized() { [[ $(maximized_state) == 0 ]]; }
+wait_for 30 "the double click did not un-maximize the window" unmaximized
 # The game places itself once openbox has restored it.
-for _ in $(seq 30); do
+deadline=$((SECONDS + 30))
+while ((SECONDS < deadline)); do
   layout $(inside "$board")
   near "$zoom" "$was" && inside_screen && break
   sleep 0.1

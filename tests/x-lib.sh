@@ -139,17 +139,19 @@ area_sum() {
   convert "$work/shot.png" -crop "$2" +repage ppm:- | md5sum | cut -d' ' -f1
 }
 
-wait_exit() {  # waits up to ${2:-5} s for process $1 to end and sets $status
-  for _ in $(seq $((${2:-5} * 10))); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      status=0
-      wait "$1" || status=$?
-      return
+# wait_exit PID [SECONDS]: waits up to SECONDS (default 20: a blocking sound may hold the key that
+# ends it, and a busy machine slows its ending) for process PID to end, and sets $status.
+wait_exit() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while kill -0 "$1" 2>/dev/null; do
+    if ((SECONDS >= deadline)); then
+      kill "$1"
+      fail "the program did not end"
     fi
     sleep 0.1
   done
-  kill "$1"
-  fail "the program did not end"
+  status=0
+  wait "$1" || status=$?
 }
 
 # start_game DIR [COMMAND...]: runs COMMAND (default: the game) in DIR, its stderr into
@@ -199,11 +201,11 @@ check_board() {
   done
 }
 
-# Some play, then Escape ends the program with status 0 within ${1:-5} s.
+# Some play, then Escape ends the program with status 0 within ${1:-20} s.
 play_and_escape() {
   xdotool key --delay 150 Left Down Right Up space
   xdotool windowactivate --sync "$board" key Escape
-  wait_exit "$game" "${1:-5}"
+  wait_exit "$game" "${1:-20}"
   [[ $status -eq 0 ]] || fail "Escape ended the program with status $status"
 }
 

@@ -22,7 +22,7 @@ export XDG_DATA_HOME=$work/data TMPDIR=$work/tmp SDL_AUDIODRIVER=dummy
 start_game "$work/game" strace -f -qq -y -e trace=%file -o "$work/trace" "$build/gobix"
 open_board
 check_board
-play_and_escape 10
+play_and_escape
 echo "strace saw $(grep -c '' "$work/trace") file calls"
 "$here/file_writes.py" "$work/trace" "${allowed[@]}" || fail "the game changed files"
 # The game starts no program: its own execve is the only one (no_program_started.sh tries harder).

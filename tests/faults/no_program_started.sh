@@ -60,7 +60,7 @@ esac
 start_game "$game_dir" "${command[@]}"
 open_board
 check_board
-play_and_escape 10
+play_and_escape
 
 execs=$(grep -c 'execve(' "$work/trace" || true)
 echo "execve calls: $execs"

@@ -48,7 +48,7 @@ fi
 start_game "$work/game" "${command[@]}"
 open_board
 check_board
-play_and_escape 10
+play_and_escape
 
 # Whatever fontconfig or Mesa keep in the user's cache is theirs; nothing else may be made.
 made=$(grep -E '(mkdir|mkdirat|chmod|fchmod|fchmodat)\(.*= 0$' "$work/trace" | grep -v "\"$work/home/" || true)

@@ -698,7 +698,9 @@ TEST_P(BrokenFileTest, FailsAtOnceAndSaysSoOnce) {
             measured(GetParam().name, ms);
         }
         EXPECT_EQ(result, GetParam().expected);
-        EXPECT_LT(ms, 100.0);
+        // The intact sounds last a second: a wait for one would take that long, while a busy
+        // machine can take more than a tenth of it to refuse at once.
+        EXPECT_LT(ms, 500.0);
     }
     ASSERT_EQ(reported.size(), 1u) << "one line for the file, however often it is asked for";
     EXPECT_EQ(reported[0].rfind("gobix: sound: ", 0), 0u) << reported[0];

@@ -6,16 +6,12 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import {
-  beepSamples, dBFS, go, kDeadline, launch, open, serve, waitForLevel, watchWithoutGesture,
+  beepSamples, dBFS, go, kDeadline, launch, loudestFor, open, setUpFile, waitForLevel,
+  watchWithoutGesture,
 } from './lib.mjs';
 
-let server;
-before(async () => {
-  server = await serve();
-});
-after(async () => {
-  await server?.close();
-});
+// Each part launches the browser it needs.
+const env = setUpFile({ browser: false });
 
 const kHeard = 0.1; // -20 dBFS: clearly a sound, far above any noise
 const kSilent = 0.001; // -60 dBFS
@@ -28,7 +24,7 @@ describe('where the browser allows sound at once', () => {
   after(async () => browser?.close());
 
   it('plays the march with the page, stops it at "GO !" and plays the level-start tune', async (t) => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(browser, env.server.url);
     const march = await waitForLevel(page, kHeard, 'the march');
     t.diagnostic(`march peak ${dBFS(march)} dBFS`);
     await go(page);
@@ -38,14 +34,15 @@ describe('where the browser allows sound at once', () => {
     t.diagnostic(`level-start tune peak ${dBFS(tune)} dBFS`);
     // The tune lasts under two seconds; the march would go on for almost a minute.
     await waitForLevel(page, kSilent, 'silence after the tune', true);
-    await page.waitForTimeout(300);
-    assert.ok(await page.evaluate(() => window.gobix.level()) < kSilent);
+    // Fixed on purpose: real time in which a march still going would be heard again.
+    const later = await loudestFor(page, 300);
+    assert.ok(later < kSilent, `${dBFS(later)} dBFS after the tune`);
     await context.close();
   });
 
   it('beeps for a dot eaten, with the desktop\'s own samples', async () => {
     const desktop = execFileSync(beepSamples, { encoding: 'utf8' }).trim().split('\n').map(Number);
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(browser, env.server.url);
     const played = await page.evaluate(() => window.gobix.beepSamples());
     assert.equal(played.length, desktop.length);
     // A 16-bit sample as Web Audio holds it: exactly its value over 32768.
@@ -67,7 +64,7 @@ describe('where the browser waits for a gesture', () => {
     try {
       const context = await browser.newContext({ viewport: { width: 1300, height: 922 } });
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(env.server.url);
       // Until the click nothing on the page may look as if the user had acted.
       const quiet = await watchWithoutGesture(page);
       await quiet.waitFor('window.gobix?.ready === true', 'the page getting ready');
@@ -98,7 +95,7 @@ describe('where the browser cannot make an AudioContext', () => {
         };
         delete window.webkitAudioContext;
       };
-      const { page, context, lines } = await open(browser, server.url, { init: refuse });
+      const { page, context, lines } = await open(browser, env.server.url, { init: refuse });
       await go(page);
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction(() => JSON.parse(window.gobix.stateNow()).score >= 20, null, { timeout: kDeadline });

@@ -2,31 +2,22 @@
 // the game still: a hidden tab, the credits box, a page the browser froze. A sound the host lost
 // costs one console line and nothing else.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  go, kDeadline, kMovableClock, launch, open, serve, setHidden, site, state, stickTable,
+  go, kDeadline, kMovableClock, open, serve, setHidden, setUpFile, site, state, stickTable,
   virtualTime, waitForState,
 } from './lib.mjs';
 
-let browser;
-let server;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = setUpFile();
 
 // The gobix starts at (9, 2); a dot lies on each side of it.
 const kStart = { x: 9, y: 2 };
 
 describe('the arrow keys', () => {
   it('move the gobix, and the dot it eats shows in the score box', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowRight');
     const moved = await waitForState(page, (s) => s.gobix_x >= kStart.x + 2, 'two cells to the right');
@@ -42,7 +33,7 @@ describe('the arrow keys', () => {
 
 // A game in play: "GO !", the gobix sent down, most of a second of play.
 async function playing(options) {
-  const opened = await open(browser, server.url, options);
+  const opened = await open(env.browser, env.server.url, options);
   await go(opened.page);
   await opened.page.keyboard.press('ArrowDown');
   await waitForState(opened.page, (s) => s.t > 800, 'some play');
@@ -55,6 +46,7 @@ describe('a hidden tab', () => {
     await setHidden(page, true);
     const frozen = await state(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
+    // Fixed on purpose: real time that a page still playing would turn into game time and wakes.
     await page.waitForTimeout(1500);
     assert.deepEqual(await state(page), frozen);
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
@@ -123,12 +115,16 @@ const kFakePad = () => {
 
 describe('a gamepad', () => {
   it('presses "GO !", moves the gobix with the D-pad and the stick, and opens and closes the box', async () => {
-    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    const { page, context } = await open(env.browser, env.server.url, { init: kFakePad });
+    // Held down until the page has read the pad once, then let go until it has read it again.
     const button = async (number) => {
-      await page.evaluate((n) => { window.testPad.buttons[n].pressed = true; }, number);
-      await page.waitForTimeout(100);
-      await page.evaluate((n) => { window.testPad.buttons[n].pressed = false; }, number);
-      await page.waitForTimeout(100);
+      for (const pressed of [true, false]) {
+        const polls = await page.evaluate(([n, p]) => {
+          window.testPad.buttons[n].pressed = p;
+          return window.gobix.padPolls;
+        }, [number, pressed]);
+        await page.waitForFunction((p) => window.gobix.padPolls > p, polls, { timeout: kDeadline });
+      }
     };
     await button(0); // south
     await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
@@ -149,7 +145,7 @@ describe('a gamepad', () => {
 
 describe('a gamepad over time', () => {
   it('presses once for a button held down, however long', async () => {
-    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    const { page, context } = await open(env.browser, env.server.url, { init: kFakePad });
     await page.evaluate(() => { window.testPad.buttons[12].pressed = true; }); // D-pad up, held
     const polls = await page.evaluate(() => window.gobix.padPolls);
     await page.waitForFunction((p) => window.gobix.padPolls >= p + 15, polls, { timeout: kDeadline });
@@ -158,12 +154,16 @@ describe('a gamepad over time', () => {
   });
 
   it('is read again once a hidden tab is shown', async () => {
-    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    const { page, context } = await open(env.browser, env.server.url, { init: kFakePad });
     await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
+    await page.evaluate(() => document.addEventListener('visibilitychange', () => {
+      window.testPollsWhenHidden = window.gobix.padPolls;
+    }, { once: true }));
     await setHidden(page, true);
-    // The look already due may still come; after it, none.
-    await page.waitForTimeout(100);
-    const hidden = await page.evaluate(() => window.gobix.padPolls);
+    // The look already due when the tab was hidden still comes; after it, none.
+    const hidden = await page.evaluate(() => window.testPollsWhenHidden) + 1;
+    await page.waitForFunction((p) => window.gobix.padPolls >= p, hidden, { timeout: kDeadline });
+    // Fixed on purpose: real time in which a page still reading the pad would count more looks.
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.gobix.padPolls), hidden);
     await setHidden(page, false);
@@ -178,7 +178,7 @@ describe('the stick', () => {
     const rows = readFileSync(stickTable, 'utf8').split('\n').filter((l) => l && !l.startsWith('#'))
       .map((l) => l.split(/\s+/)).map(([x, y, arrow]) => ({ x: Number(x), y: Number(y), arrow }));
     assert.ok(rows.length >= 20);
-    const { page, context } = await open(browser, server.url, { init: kFakePad });
+    const { page, context } = await open(env.browser, env.server.url, { init: kFakePad });
     await page.waitForFunction(() => window.gobix.padPolls > 0, null, { timeout: kDeadline });
     const pressed = [];
     for (const { x, y } of rows) {
@@ -200,7 +200,7 @@ describe('the stick', () => {
 
 describe('touch', () => {
   it('a swipe on the board is its arrow and a tap is Space; the page does not scroll', async () => {
-    const { page, context } = await open(browser, server.url, { touch: true, viewport: { width: 915, height: 412 } });
+    const { page, context } = await open(env.browser, env.server.url, { touch: true, viewport: { width: 915, height: 412 } });
     await page.locator('#go').tap();
     await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
     const board = await page.locator('#board').boundingBox();
@@ -257,7 +257,7 @@ describe('a sound the page cannot play', () => {
     it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {
       const host = await serve(options);
       try {
-        const { page, context, lines } = await open(browser, host.url);
+        const { page, context, lines } = await open(env.browser, host.url);
         await go(page);
         await page.keyboard.press('Space');
         // Caught at 5850 ms; the tune's 2 s would hold the restart until 7857 ms.
@@ -265,6 +265,15 @@ describe('a sound the page cannot play', () => {
         const sounds = await page.evaluate(() => window.gobix.sounds);
         const caught = sounds.findIndex((s) => s.name === 'silly.wav');
         assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
+        // The line may come late (a file never sent is given up after a while); the second
+        // capture asks for the sound again, which says nothing more.
+        const until = Date.now() + kDeadline;
+        while (!lines.some((l) => l.includes('silly.wav'))) {
+          assert.ok(Date.now() < until, 'nothing said of the sound');
+          await page.waitForTimeout(20);
+        }
+        await waitForState(page, (s) => s.vies === 1, 'the second capture');
+        // Fixed on purpose: real time in which a line said at the second capture would arrive.
         await page.waitForTimeout(300);
         const told = lines.filter((l) => l.includes('silly.wav'));
         assert.equal(told.length, 1, told.join('\n'));

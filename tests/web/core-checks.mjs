@@ -3,12 +3,12 @@
 // screen as the runner draws it, replays at speed=max ending in the runner's state, the zoom of
 // a phone's layout, the one-file page from disk, and a browser without sound output.
 import assert from 'node:assert/strict';
-import { copyFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  decodePng, goldenScripts, kDeadline, nativeState, readPng, runNative, runnerFolder, scriptOfRun,
-  scripts, serve, singleFile,
+  decodePng, goldenScripts, nativeState, readPng, runNative, runnerWith, scriptOfRun, scripts, serve,
+  singleFile, state, waitForState,
 } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
@@ -22,12 +22,10 @@ const kSilenceLine = 'gobix: sound: the browser gives no sound output; the game 
 // What every check needs: a server for the site and the runner's scripts, and the runner's
 // folder for the expected states and pictures.
 export async function setUp() {
-  const runner = runnerFolder();
-  const replays = ['level-start.script', 'three-minutes.script'];
-  for (const name of replays) copyFileSync(join(goldenScripts, name), join(runner.folder, name));
-  copyFileSync(join(scripts, 'caught-early.script'), join(runner.folder, 'caught-early.script'));
+  const runner = runnerWith([join(goldenScripts, 'level-start.script'),
+    join(goldenScripts, 'three-minutes.script'), join(scripts, 'caught-early.script')]);
   scriptOfRun(runner.folder, 'bot-level-clear.script', ['--bot', '1'], 90000);
-  replays.push('caught-early.script', 'bot-level-clear.script');
+  const replays = ['level-start.script', 'three-minutes.script', 'caught-early.script', 'bot-level-clear.script'];
   const server = await serve({ extra: [runner.folder] });
   return {
     server, runner, replays,
@@ -46,21 +44,6 @@ async function openReady(engine, url, options = { viewport: kLaptop }) {
     throw new Error(`${error.message}; its console:\n${(await tab.lines()).join('\n')}`);
   }
   return tab;
-}
-
-const stateOf = async (tab) => {
-  const line = await tab.evaluate(() => window.gobix.stateNow());
-  return line ? JSON.parse(line) : null;
-};
-
-async function waitForState(tab, check, what) {
-  const until = Date.now() + kDeadline;
-  for (;;) {
-    const s = await stateOf(tab);
-    if (s && check(s)) return s;
-    if (Date.now() > until) throw new Error(`the game never got to ${what}; last state ${JSON.stringify(s)}`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
 }
 
 async function go(tab) {
@@ -149,7 +132,7 @@ export const kCoreChecks = [
       boxes: [['', true], ['Text2', false], ['', true]],
       focused: 'text2',
     });
-    const s = await stateOf(tab);
+    const s = await state(tab);
     assert.deepEqual([s.vies, s.niveau], [3, 0]);
     await tab.close();
   }],

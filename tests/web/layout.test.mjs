@@ -3,30 +3,16 @@
 // the design's small buttons made easy to touch, the page turned during play, the board pixel
 // for pixel at a whole zoom, and what the page says around the design.
 import assert from 'node:assert/strict';
-import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-  decodePng, go, kDeadline, launch, open, readPng, runNative, runnerFolder, scripts, goldenScripts, serve,
-  state, waitForState,
+  decodePng, go, kDeadline, open, readPng, runNative, scripts, goldenScripts, setUpFile, state,
+  waitForState,
 } from './lib.mjs';
 
-let browser;
-let server;
-let runner;
-before(async () => {
-  runner = runnerFolder();
-  for (const name of ['game-over.script', 'second-game-over.script']) {
-    copyFileSync(join(scripts, name), join(runner.folder, name));
-  }
-  copyFileSync(join(goldenScripts, 'three-minutes.script'), join(runner.folder, 'three-minutes.script'));
-  server = await serve({ extra: [runner.folder] });
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  runner?.remove();
+const env = setUpFile({
+  scripts: [join(scripts, 'game-over.script'), join(scripts, 'second-game-over.script'),
+    join(goldenScripts, 'three-minutes.script')],
 });
 
 // The screens: CSS pixels, device pixel ratio, touch; the arrangement expected around the design.
@@ -45,8 +31,8 @@ const kScreens = [
 const kPhones = kScreens.filter((s) => s.touch && s.name.startsWith('phone'));
 const kFinger = 44;
 
-function openOn(screen, url = server.url) {
-  return open(browser, url, { viewport: { width: screen.width, height: screen.height }, ratio: screen.ratio, touch: screen.touch });
+function openOn(screen, url = env.server.url) {
+  return open(env.browser, url, { viewport: { width: screen.width, height: screen.height }, ratio: screen.ratio, touch: screen.touch });
 }
 
 async function start(page, screen) {
@@ -268,10 +254,10 @@ describe('turning the phone', () => {
 describe('the board at a whole zoom', () => {
   for (const screen of kScreens.filter((s) => s.whole)) {
     it(`${screen.name}: the screenshot of the board is the runner's --png with each pixel repeated ${screen.whole} times`, async () => {
-      const { page, context } = await openOn(screen, `${server.url}?replay=three-minutes.script&speed=max`);
+      const { page, context } = await openOn(screen, `${env.server.url}?replay=three-minutes.script&speed=max`);
       await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
-      const png = join(runner.folder, 'three-minutes.png');
-      runNative(runner.folder, [join(runner.folder, 'three-minutes.script'), '--png', png, '--only', 'none']);
+      const png = join(env.runner.folder, 'three-minutes.png');
+      runNative(env.runner.folder, [join(env.runner.folder, 'three-minutes.script'), '--png', png, '--only', 'none']);
       const expected = readPng(png);
       const board = await page.locator('#board').boundingBox();
       const k = screen.whole;
@@ -334,7 +320,7 @@ describe('what the page says', () => {
       ['game-over.script', 'Partie terminée\u00a0: 50 points, nouveau meilleur score\u00a0!'],
       ['second-game-over.script', 'Partie terminée\u00a0: 0 point (meilleur score\u00a0: 50)'],
     ]) {
-      const { page, context } = await openOn(kScreens[4], `${server.url}?replay=${name}&speed=max`);
+      const { page, context } = await openOn(kScreens[4], `${env.server.url}?replay=${name}&speed=max`);
       await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
       const line = page.locator('#game-over');
       assert.equal(await line.isVisible(), true, name);

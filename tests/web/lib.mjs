@@ -3,9 +3,12 @@
 // and pictures, and a PNG reader for the runner's pictures.
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, statSync, symlinkSync, writeFileSync, rmSync } from 'node:fs';
+import {
+  copyFileSync, mkdtempSync, readFileSync, statSync, symlinkSync, writeFileSync, rmSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { basename, dirname, extname, join, normalize, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -22,6 +25,8 @@ export const goldenScripts = join(source, 'tests/replay/golden');
 
 // How long a test waits for something the page must do; a slow machine only makes it wait more.
 export const kDeadline = 30000;
+
+const pause = (ms) => new Promise((wake) => setTimeout(wake, ms));
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -90,6 +95,26 @@ export async function launch({ autoplay = true } = {}) {
     '--disable-sync', '--no-first-run'];
   args.push(`--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'document-user-activation-required'}`);
   return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// What the tests of one file share, made before the first and ended after the last, whether
+// they passed or not: a server for the site (`server`), Debian's Chromium (`browser`, unless
+// `browser` is false) and, given `runner` or scripts to copy, a runner's folder (`runner`) that
+// the server serves beside the site, holding a copy of each file in `scripts`. The object
+// returned holds them from the file's first hook on.
+export function setUpFile({ browser = true, scripts = [], runner = scripts.length > 0 } = {}) {
+  const shared = {};
+  before(async () => {
+    if (runner) shared.runner = runnerWith(scripts);
+    shared.server = await serve({ extra: shared.runner ? [shared.runner.folder] : [] });
+    if (browser) shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+    shared.runner?.remove();
+  });
+  return shared;
 }
 
 // A fresh page on `url`, with its console lines collected; resolves once the module runs.
@@ -162,9 +187,22 @@ export async function waitForLevel(page, level, what, below = false) {
   }
 }
 
+// The loudest peak of the page's sound output over `ms` of real time, read every 20 ms: for
+// what must stay silent a while, however loaded the machine.
+export async function loudestFor(page, ms) {
+  const until = Date.now() + ms;
+  let loudest = 0;
+  do {
+    loudest = Math.max(loudest, await page.evaluate(() => window.gobix.level()));
+    await pause(20);
+  } while (Date.now() < until);
+  return loudest;
+}
+
 export const dBFS = (peak) => (20 * Math.log10(peak)).toFixed(1);
 
-// The game's state now, parsed from the line the runner's --state would print.
+// The game's state now, parsed from the line the runner's --state would print. `page` is
+// Playwright's page or an engine's tab (engines.mjs): anything with evaluate(fn).
 export async function state(page) {
   const line = await page.evaluate(() => window.gobix.stateNow());
   return line ? JSON.parse(line) : null;
@@ -177,7 +215,7 @@ export async function waitForState(page, check, what) {
     const s = await state(page);
     if (s && check(s)) return s;
     if (Date.now() > until) throw new Error(`the game never got to ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(50);
+    await pause(50);
   }
 }
 
@@ -224,6 +262,13 @@ export function runnerFolder() {
   const folder = mkdtempSync(join(tmpdir(), 'gobix-web-'));
   symlinkSync(join(site, 'gobixone'), join(folder, 'gobixone'));
   return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+// A runner's folder holding a copy of each file in `paths`.
+export function runnerWith(paths) {
+  const runner = runnerFolder();
+  for (const path of paths) copyFileSync(path, join(runner.folder, basename(path)));
+  return runner;
 }
 
 export function runNative(folder, args) {

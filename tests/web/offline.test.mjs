@@ -5,19 +5,10 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, serve, site, singleFile, source, waitForLevel } from './lib.mjs';
+import { describe, it } from 'node:test';
+import { go, kDeadline, open, setUpFile, site, singleFile, source, waitForLevel } from './lib.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = setUpFile();
 
 // Waits until the page's service worker has kept the site and answers the page's requests.
 async function keptOffline(page) {
@@ -27,14 +18,14 @@ async function keptOffline(page) {
 
 describe('offline after one visit', () => {
   it('opens, sounds and plays with no network, as the installed app starts it', async () => {
-    const { page, context, lines } = await open(browser, server.url);
+    const { page, context, lines } = await open(env.browser, env.server.url);
     await keptOffline(page);
     await context.setOffline(true);
-    const asked = server.requests.length;
+    const asked = env.server.requests.length;
     const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
-    await page.goto(new URL(manifest.start_url, server.url).href);
+    await page.goto(new URL(manifest.start_url, env.server.url).href);
     await page.waitForFunction(() => window.gobix && window.gobix.ready, null, { timeout: kDeadline });
-    assert.equal(server.requests.length, asked, 'offline, the page still reached the host');
+    assert.equal(env.server.requests.length, asked, 'offline, the page still reached the host');
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     await waitForLevel(page, 0.1, 'the march, offline');
     await go(page);
@@ -46,7 +37,7 @@ describe('offline after one visit', () => {
   });
 
   it('serves the manifest, its icons at their sizes and its start address offline', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await keptOffline(page);
     await context.setOffline(true);
     const found = await page.evaluate(async () => {

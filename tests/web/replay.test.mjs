@@ -3,42 +3,29 @@
 // speed a capture holds the game for exactly its sound's length, even from a late wake-up, and
 // the player's keys do not reach the game.
 import assert from 'node:assert/strict';
-import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 import {
-  boardPixels, goldenScripts, kDeadline, kMovableClock, launch, nativeState, open, readPng,
-  runNative, runnerFolder, scriptOfRun, scripts, serve, site, virtualTime, wavMilliseconds,
+  boardPixels, goldenScripts, kDeadline, kMovableClock, nativeState, open, readPng, runNative,
+  scriptOfRun, scripts, setUpFile, site, virtualTime, wavMilliseconds,
 } from './lib.mjs';
 
-let browser;
-let server;
-let runner;
-const cases = [];
-before(async () => {
-  runner = runnerFolder();
-  for (const name of ['level-start.script', 'three-minutes.script']) {
-    copyFileSync(join(goldenScripts, name), join(runner.folder, name));
-    cases.push(name);
-  }
-  copyFileSync(join(scripts, 'caught-early.script'), join(runner.folder, 'caught-early.script'));
-  cases.push('caught-early.script');
+const env = setUpFile({
+  scripts: [join(goldenScripts, 'level-start.script'), join(goldenScripts, 'three-minutes.script'),
+    join(scripts, 'caught-early.script')],
+});
+const cases = ['level-start.script', 'three-minutes.script', 'caught-early.script'];
+before(() => {
   // Made-up players' runs as scripts: a level cleared with its tune, and ten minutes of random
   // keys with captures, a game over and new games.
-  scriptOfRun(runner.folder, 'bot-level-clear.script', ['--bot', '1'], 90000);
-  scriptOfRun(runner.folder, 'random-ten-minutes.script', ['--random', '7'], 600000);
+  scriptOfRun(env.runner.folder, 'bot-level-clear.script', ['--bot', '1'], 90000);
+  scriptOfRun(env.runner.folder, 'random-ten-minutes.script', ['--random', '7'], 600000);
   cases.push('bot-level-clear.script', 'random-ten-minutes.script');
-  server = await serve({ extra: [runner.folder] });
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  runner?.remove();
 });
 
 async function playFlatOut(name) {
-  const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+  const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=${name}&speed=max`);
   await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
   return { page, context, lines };
 }
@@ -47,7 +34,7 @@ describe('a replay at speed=max', () => {
   it('ends in the state the native runner prints, for every script', async () => {
     for (const name of cases) {
       const { page, context } = await playFlatOut(name);
-      const expected = nativeState(runner.folder, join(runner.folder, name));
+      const expected = nativeState(env.runner.folder, join(env.runner.folder, name));
       assert.equal(await page.evaluate(() => window.gobix.state), expected, name);
       await context.close();
     }
@@ -56,8 +43,8 @@ describe('a replay at speed=max', () => {
   it('leaves the board as the runner\'s --png draws it, pixel for pixel', async () => {
     for (const name of ['level-start.script', 'three-minutes.script', 'bot-level-clear.script']) {
       const { page, context } = await playFlatOut(name);
-      const png = join(runner.folder, `${name}.png`);
-      runNative(runner.folder, [join(runner.folder, name), '--png', png, '--only', 'none']);
+      const png = join(env.runner.folder, `${name}.png`);
+      runNative(env.runner.folder, [join(env.runner.folder, name), '--png', png, '--only', 'none']);
       const expected = readPng(png);
       assert.equal(expected.width, 640);
       assert.equal(expected.height, 448);
@@ -75,17 +62,17 @@ describe('a replay at speed=max', () => {
 describe('the address', () => {
   it('plays only a plain file name beside the page, and says why it refuses one', async () => {
     for (const name of ['../index.html', '..', '%2e%2e%2fetc', 'a/b', 'x'.repeat(65), '.hidden']) {
-      const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+      const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=${name}&speed=max`);
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
       assert.ok(lines.some((l) => l.includes('replay must name a file beside the page')), name);
       await context.close();
     }
-    assert.ok(!server.requests.some((p) => p.includes('..') || p.includes('etc')));
+    assert.ok(!env.server.requests.some((p) => p.includes('..') || p.includes('etc')));
   });
 
   it('says in one line that it ignores unknown parameters, however many', async () => {
     const query = Array.from({ length: 1200 }, (_, i) => `p${i}=1`).join('&');
-    const { page, context, lines } = await open(browser, `${server.url}?${query}&p7=2`);
+    const { page, context, lines } = await open(env.browser, `${env.server.url}?${query}&p7=2`);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     const told = lines.filter((l) => l.startsWith('gobix: address'));
     assert.deepEqual(told, ["gobix: address: unknown parameters 'p0', 'p1', 'p2' and 1197 more, ignored"]);
@@ -93,7 +80,7 @@ describe('the address', () => {
   });
 
   it('refuses a script the runner refuses, with the runner\'s reason', async () => {
-    const { page, context, lines } = await open(browser, `${server.url}?replay=gobix.css`);
+    const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=gobix.css`);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     assert.ok(lines.some((l) => /gobix: replay gobix.css: line 1: expected a time/.test(l)), lines.join('\n'));
     await context.close();
@@ -123,11 +110,11 @@ describe('a large or odd script', () => {
   const kLongest = 64 << 20; // the runner's bound
 
   it('plays as the runner does, well past the stack\'s size and up to the runner\'s bound', async () => {
-    const body = readFileSync(join(runner.folder, 'three-minutes.script'), 'latin1');
+    const body = readFileSync(join(env.runner.folder, 'three-minutes.script'), 'latin1');
     for (const [name, size] of [['two-megabytes.script', 2 << 20], ['longest.script', kLongest]]) {
-      writeFileSync(join(runner.folder, name), padded(body, size), 'latin1');
+      writeFileSync(join(env.runner.folder, name), padded(body, size), 'latin1');
       const { page, context, lines } = await playFlatOut(name);
-      const expected = nativeState(runner.folder, join(runner.folder, name));
+      const expected = nativeState(env.runner.folder, join(env.runner.folder, name));
       assert.equal(await page.evaluate(() => window.gobix.state), expected, `${name}\n${lines.join('\n')}`);
       assert.deepEqual(lines.filter((l) => l.startsWith('pageerror') || l.startsWith(`gobix: replay ${name}`)), []);
       await context.close();
@@ -135,17 +122,17 @@ describe('a large or odd script', () => {
   });
 
   it('refuses what the runner refuses, in one line with the runner\'s reason: too long, a NUL byte', async () => {
-    const body = readFileSync(join(runner.folder, 'level-start.script'), 'latin1');
+    const body = readFileSync(join(env.runner.folder, 'level-start.script'), 'latin1');
     const scripts = [
       ['too-long.script', padded(body, kLongest + 1)],
       ['nul.script', '0 key 37\n50 key 3\u00009\n100 end\n'],
       ['nul-alone.script', '0 key 37\n\u0000\n100 end\n'],
     ];
     for (const [name, text] of scripts) {
-      const path = join(runner.folder, name);
+      const path = join(env.runner.folder, name);
       writeFileSync(path, text, 'latin1');
-      const reason = nativeRefusal(runner.folder, path).replace(`cannot read ${path}: `, '');
-      const { page, context, lines } = await open(browser, `${server.url}?replay=${name}&speed=max`);
+      const reason = nativeRefusal(env.runner.folder, path).replace(`cannot read ${path}: `, '');
+      const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=${name}&speed=max`);
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
       const told = lines.filter((l) => l.startsWith('gobix: replay') || l.startsWith('pageerror'));
       assert.deepEqual(told, [`gobix: replay ${name}: ${reason}`]);
@@ -156,7 +143,7 @@ describe('a large or odd script', () => {
 
 describe('a capture at real speed', () => {
   it('holds the game, and the sounds after it, for exactly the caught tune\'s length', async () => {
-    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`);
+    const { page, context } = await open(env.browser, `${env.server.url}?replay=caught-early.script`);
     await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
     const sounds = await page.evaluate(() => window.gobix.sounds);
     const caught = sounds.findIndex((s) => s.name === 'silly.wav' && s.verb === 'play');
@@ -170,7 +157,7 @@ describe('a capture at real speed', () => {
     // In real time too: the restart's tune waited for the whole caught tune.
     assert.ok(next.real - sounds[caught].real >= length - 5,
       `held ${next.real - sounds[caught].real} ms of ${length}`);
-    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    const expected = nativeState(env.runner.folder, join(env.runner.folder, 'caught-early.script'));
     assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();
   });
@@ -178,18 +165,18 @@ describe('a capture at real speed', () => {
 
 describe('a demo at real speed', () => {
   it('plays its script\'s keys only: the player\'s keys, Escape included, never reach the game', async () => {
-    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`);
+    const { page, context } = await open(env.browser, `${env.server.url}?replay=caught-early.script`);
     await page.waitForFunction(() => window.gobix.virtualTime() > 300, null, { timeout: kDeadline });
     for (const key of ['ArrowLeft', 'ArrowUp', 'Escape']) await page.keyboard.press(key);
     await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
     assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
-    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    const expected = nativeState(env.runner.folder, join(env.runner.folder, 'caught-early.script'));
     assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();
   });
 
   it('holds a capture for the caught tune\'s whole length from a wake-up that came late', async () => {
-    const { page, context } = await open(browser, `${server.url}?replay=caught-early.script`, { init: kMovableClock });
+    const { page, context } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, { init: kMovableClock });
     // Caught at 5850 ms: the page's clock jumps 600 ms between two wake-ups shortly before, so
     // that the wake-up that runs the capture comes late.
     const until = Date.now() + kDeadline;
@@ -209,7 +196,7 @@ describe('a demo at real speed', () => {
     const length = wavMilliseconds(join(site, 'gobixone', 'silly.wav'));
     assert.ok(next.real - sounds[caught].real >= length - 5,
       `held ${next.real - sounds[caught].real} ms of ${length}, ${late} ms late`);
-    const expected = nativeState(runner.folder, join(runner.folder, 'caught-early.script'));
+    const expected = nativeState(env.runner.folder, join(env.runner.folder, 'caught-early.script'));
     assert.equal(await page.evaluate(() => window.gobix.state), expected);
     await context.close();
   });

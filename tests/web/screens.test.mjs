@@ -1,26 +1,17 @@
 // The two screens as a player meets them: the title, "GO !", the game window's controls and
 // focus, the credits box, Escape (asked twice) back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { faceX, go, kDeadline, launch, open, serve, setHidden, state, waitForState } from './lib.mjs';
+import { describe, it } from 'node:test';
+import { faceX, go, kDeadline, open, setHidden, setUpFile, state, waitForState } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
-let browser;
-let server;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = setUpFile();
 
 const text = (page, selector) => page.locator(selector).textContent();
 
 describe('the title screen', () => {
   it('shows the red window\'s texts, and its face steps 4 pixels every 200 ms', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     assert.equal(await page.evaluate(() => document.title), 'Kilto Club 1996');
     for (const [selector, expected] of [
@@ -43,21 +34,27 @@ describe('the title screen', () => {
     await page.waitForFunction(() => window.gobix.wakes >= 3, null, { timeout: kDeadline });
     const first = await faceX();
     const started = Date.now();
-    await page.waitForTimeout(2000);
-    const later = await faceX();
+    // Ten steps, two seconds' worth at its pace; a loaded machine only makes them come later.
+    const kSteps = 10;
+    let later = first;
+    while (later.x < first.x + 4 * kSteps) {
+      assert.ok(Date.now() - started < kDeadline, `the face moved only ${later.x - first.x} px`);
+      await page.waitForTimeout(20);
+      later = await faceX();
+    }
     const elapsed = Date.now() - started;
     assert.equal(first.y, 300);
     assert.equal(later.y, 300);
     assert.equal(first.x % 4, 0);
     const steps = (later.x - first.x) / 4;
-    assert.ok(Number.isInteger(steps) && steps >= 4, `the face moved ${later.x - first.x} px`);
+    assert.ok(Number.isInteger(steps), `the face moved ${later.x - first.x} px`);
     // Never faster than one step per 200 ms (it may be slower on a loaded machine).
     assert.ok(steps <= Math.ceil(elapsed / 200) + 1, `${steps} steps in ${elapsed} ms`);
     await context.close();
   });
 
   it('"GO !" opens the game window, its board painted and its boxes empty and greyed', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await page.getByRole('button', { name: 'GO !' }).click();
     await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
     assert.equal(await page.locator('#title').isVisible(), false);
@@ -80,7 +77,7 @@ describe('the title screen', () => {
 
 describe('the title face', () => {
   it('after a late wake takes one step, not every step it missed', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
     // The page's thread held for a second, as a busy or stalled machine holds it.
     const [before, after] = await page.evaluate(async () => {
@@ -97,11 +94,12 @@ describe('the title face', () => {
   });
 
   it('stands still in a hidden tab, and goes on from there once shown', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await page.waitForFunction(() => window.gobix.wakes >= 2, null, { timeout: kDeadline });
     await setHidden(page, true);
     const hidden = await faceX(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
+    // Fixed on purpose: real time in which a face still moving would take steps.
     await page.waitForTimeout(1200);
     assert.equal(await faceX(page), hidden);
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
@@ -115,7 +113,7 @@ describe('the title face', () => {
 
 describe('the game window', () => {
   it('shows a disabled score box\'s text grey, as the desktop does, and its own colour once enabled', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowRight');
     const colour = (box) => page.locator(box).evaluate((e) => getComputedStyle(e).webkitTextFillColor);
@@ -131,7 +129,7 @@ describe('the game window', () => {
   });
 
   it('passes keys on to Text2: Space and Enter do not press "KC", Tab goes Text1, Text2, Text3, KC', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await page.keyboard.press('Enter'); // "GO !" has the focus
     await page.waitForFunction(() => window.gobix.screen === 'game', null, { timeout: kDeadline });
     await page.keyboard.type('ab');
@@ -168,7 +166,7 @@ describe('the game window', () => {
   });
 
   it('shows the credits box with its exact text, and stands still behind it', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowDown');
     await waitForState(page, (s) => s.t > 500, 'half a second of play');
@@ -180,6 +178,7 @@ describe('the game window', () => {
     assert.equal(await page.locator('#about-icon').isVisible(), true);
     const frozen = await state(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
+    // Fixed on purpose: real time that a game going on behind the box would play.
     await page.waitForTimeout(800);
     assert.deepEqual(await state(page), frozen, 'the game moved behind the box');
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes, 'the page woke behind the box');
@@ -196,7 +195,7 @@ describe('the game window', () => {
   });
 
   it('Escape during a blocking sound ends the run with every sound of the game silenced', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('Space');
     // Caught at 5850 ms: the tune holds the game for two seconds.
@@ -213,7 +212,7 @@ describe('the game window', () => {
   });
 
   it('Escape ends the run: the title screen again, the march again, the high score gone', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowRight');
     await waitForState(page, (s) => s.score > 0, 'a dot eaten');
@@ -236,7 +235,7 @@ describe('the game window', () => {
 
 describe('the page', () => {
   it('stores only the record of this device, asks no other host for anything and keeps to its security policy', async () => {
-    const { page, context, lines } = await open(browser, server.url);
+    const { page, context, lines } = await open(env.browser, env.server.url);
     const asked = [];
     page.on('request', (request) => asked.push(request.url()));
     await go(page);
@@ -250,8 +249,8 @@ describe('the page', () => {
     assert.deepEqual(Object.keys(stored.local), ['gobix.record']);
     assert.ok(Number(stored.local['gobix.record']) >= played.score);
     assert.deepEqual((await context.cookies()), []);
-    for (const url of asked) assert.ok(url.startsWith(server.url), url);
-    for (const path of server.requests) assert.ok(!path.includes('..'), path);
+    for (const url of asked) assert.ok(url.startsWith(env.server.url), url);
+    for (const path of env.server.requests) assert.ok(!path.includes('..'), path);
     const policy = await page.evaluate(() =>
       document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
     assert.match(policy, /default-src 'none'/);
@@ -260,7 +259,7 @@ describe('the page', () => {
   });
 
   it('fits the design in the viewport at a whole k, and fits again when it changes', async () => {
-    const { page, context } = await open(browser, server.url, { viewport: { width: 1300, height: 950 } });
+    const { page, context } = await open(env.browser, env.server.url, { viewport: { width: 1300, height: 950 } });
     assert.equal(await page.evaluate(() => window.gobix.k), 2);
     await go(page);
     const board = () => page.locator('#board').boundingBox();
@@ -287,7 +286,7 @@ describe('the page', () => {
       [{ width: 768, height: 1024 }, 2],
     ].map(([viewport, ratio]) => [viewport, ratio, expectedZoom({ ...viewport, ratio })]);
     for (const [viewport, ratio, k] of cases) {
-      const { page, context } = await open(browser, server.url, { viewport, ratio });
+      const { page, context } = await open(env.browser, env.server.url, { viewport, ratio });
       const shown = await page.evaluate(() => [window.gobix.k, document.getElementById('stage').getBoundingClientRect().width]);
       assert.ok(Math.abs(shown[0] - k) < 1e-9, `${viewport.width}x${viewport.height} at ${ratio}: ${shown[0]}, not ${k}`);
       assert.ok(Math.abs(shown[1] - (640 * k) / ratio) < 0.05, `the stage is ${shown[1]} CSS pixels wide`);

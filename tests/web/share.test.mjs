@@ -7,27 +7,14 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 import {
-  go, kDeadline, launch, nativeRunner, open, runNative, runnerFolder, scriptOfRun, serve, source,
-  state, waitForState,
+  go, kDeadline, nativeRunner, open, runNative, scriptOfRun, setUpFile, source, state, waitForState,
 } from './lib.mjs';
 
 const nodeRunner = join(source, 'build-web/gobix-replay.js');
 
-let browser;
-let server;
-let runner;
-before(async () => {
-  runner = runnerFolder();
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  runner?.remove();
-});
+const env = setUpFile({ runner: true });
 
 function fragmentOf(link) {
   return link.slice(link.indexOf('#') + 1);
@@ -36,19 +23,19 @@ function fragmentOf(link) {
 // The last line of `RUNNER --link LINK --state --only none`, native or for node.
 function runnerState(program, link) {
   const out = execFileSync(program, ['--link', link, '--state', '--only', 'none'],
-    { cwd: runner.folder, encoding: 'utf8', maxBuffer: 1 << 26 });
+    { cwd: env.runner.folder, encoding: 'utf8', maxBuffer: 1 << 26 });
   return out.trim().split('\n').pop();
 }
 
 async function playFlatOut(url) {
-  const { page, context, lines } = await open(browser, url);
+  const { page, context, lines } = await open(env.browser, url);
   await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
   return { page, context, lines };
 }
 
 describe('the link of a game played with keys', () => {
   it('replays it at speed=max and in both runners to the state it was in when taken', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowRight');
     await waitForState(page, (s) => s.gobix_x >= 11, 'two cells to the right');
@@ -71,11 +58,11 @@ describe('the link of a game played with keys', () => {
       await page.waitForTimeout(300); // real time goes on; the paused game does not
       assert.equal(await page.evaluate(() => window.gobix.shareLink()), taken.link, 'the same while paused');
     }
-    assert.match(taken.link, new RegExp(`^${server.url.replace(/[./]/g, '\\$&')}#1\\.[A-Za-z0-9_-]+$`));
+    assert.match(taken.link, new RegExp(`^${env.server.url.replace(/[./]/g, '\\$&')}#1\\.[A-Za-z0-9_-]+$`));
     assert.ok(JSON.parse(taken.state).score > 0);
     await context.close();
 
-    const replayed = await playFlatOut(`${server.url}index.html?speed=max#${fragmentOf(taken.link)}`);
+    const replayed = await playFlatOut(`${env.server.url}index.html?speed=max#${fragmentOf(taken.link)}`);
     assert.equal(await replayed.page.evaluate(() => window.gobix.state), taken.state);
     assert.equal(await replayed.page.evaluate(() => window.gobix.demo), true);
     await replayed.context.close();
@@ -84,7 +71,7 @@ describe('the link of a game played with keys', () => {
   });
 
   it('is offered with its file during a game over\'s tune, and verifies the score it finished on', async () => {
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     await go(page);
     // Along the top row, eating its dots, then caught four times: the game is over.
     await page.keyboard.press('ArrowRight');
@@ -98,7 +85,7 @@ describe('the link of a game played with keys', () => {
     assert.match(link, /#1\.[A-Za-z0-9_-]+$/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
     assert.equal(download.suggestedFilename(), `gobix-partie-${finished}.txt`);
-    const file = join(runner.folder, 'over.txt');
+    const file = join(env.runner.folder, 'over.txt');
     await download.saveAs(file);
     await page.waitForFunction(() => !window.gobix.gameOver, null, { timeout: kDeadline });
     assert.equal(await page.locator('#share-bar').isVisible(), false);
@@ -107,10 +94,10 @@ describe('the link of a game played with keys', () => {
     for (const program of [nativeRunner, nodeRunner]) {
       for (const given of [['--link', link], [file]]) {
         const right = spawnSync(program, [...given, '--only', 'none', '--expect-score', String(finished)],
-          { cwd: runner.folder, encoding: 'utf8' });
+          { cwd: env.runner.folder, encoding: 'utf8' });
         assert.equal(right.status, 0, `${program} ${given[0]}: ${right.stderr}`);
         const wrong = spawnSync(program, [...given, '--only', 'none', '--expect-score', String(finished + 10)],
-          { cwd: runner.folder, encoding: 'utf8' });
+          { cwd: env.runner.folder, encoding: 'utf8' });
         assert.equal(wrong.status, 1);
         assert.equal(wrong.stderr, `gobix-replay: the game ends on a score of ${finished}, not ${finished + 10}\n`);
       }
@@ -124,19 +111,19 @@ describe('a demo', () => {
   let botState;
   let botScore;
   before(() => {
-    const script = scriptOfRun(runner.folder, 'bot.script', ['--bot', '1'], 90000);
-    const linkFile = join(runner.folder, 'bot.link');
-    runNative(runner.folder, [script, '--only', 'none', '--link-out', linkFile]);
+    const script = scriptOfRun(env.runner.folder, 'bot.script', ['--bot', '1'], 90000);
+    const linkFile = join(env.runner.folder, 'bot.link');
+    runNative(env.runner.folder, [script, '--only', 'none', '--link-out', linkFile]);
     botLink = readFileSync(linkFile, 'utf8').trim();
-    botState = runNative(runner.folder, [script, '--state', '--only', 'none']).trim();
+    botState = runNative(env.runner.folder, [script, '--state', '--only', 'none']).trim();
     botScore = JSON.parse(botState).score;
   });
 
   it('shows its sign and final score from the start; x16, a pause and the end reach that state', async () => {
     // The page open on its title, then the link pasted into its address: no reload, the demo.
-    const { page, context } = await open(browser, server.url);
+    const { page, context } = await open(env.browser, env.server.url);
     const kept = await page.evaluate(() => JSON.stringify(localStorage));
-    await page.goto(`${server.url}#${botLink}`);
+    await page.goto(`${env.server.url}#${botLink}`);
     await page.waitForFunction(() => window.gobix.demo, null, { timeout: kDeadline });
     assert.equal(await page.locator('#demo-sign').isVisible(), true);
     assert.equal(await page.locator('#demo-score').textContent(), `Score final : ${botScore}`);
@@ -157,12 +144,12 @@ describe('a demo', () => {
   it('goes its own way whatever keys and touches come', async () => {
     // One press to the right: the gobix runs along the top row. Keys and a swipe down on the
     // board during the demo would turn it down the first corridor, and eat what lies there.
-    const script = join(runner.folder, 'right.script');
+    const script = join(env.runner.folder, 'right.script');
     writeFileSync(script, '0 key 39\n8000 end\n');
-    const linkFile = join(runner.folder, 'right.link');
-    runNative(runner.folder, [script, '--only', 'none', '--link-out', linkFile]);
-    const expected = runNative(runner.folder, [script, '--state', '--only', 'none']).trim();
-    const { page, context } = await open(browser, `${server.url}#${readFileSync(linkFile, 'utf8').trim()}`);
+    const linkFile = join(env.runner.folder, 'right.link');
+    runNative(env.runner.folder, [script, '--only', 'none', '--link-out', linkFile]);
+    const expected = runNative(env.runner.folder, [script, '--state', '--only', 'none']).trim();
+    const { page, context } = await open(env.browser, `${env.server.url}#${readFileSync(linkFile, 'utf8').trim()}`);
     await waitForState(page, (s) => s.t > 300, 'the demo under way');
     for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowDown', ' ', 'KeyQ']) await page.keyboard.press(key);
     const box = await page.locator('#board').boundingBox();
@@ -180,9 +167,9 @@ describe('a demo', () => {
   });
 
   it('plays a script file dropped on the page, or chosen, and a file that holds a link', async () => {
-    const script = readFileSync(join(runner.folder, 'bot.script'), 'utf8');
+    const script = readFileSync(join(env.runner.folder, 'bot.script'), 'utf8');
     for (const [how, text] of [['dropped', script], ['chosen', script], ['dropped', `${botLink}\n`]]) {
-      const { page, context } = await open(browser, server.url);
+      const { page, context } = await open(env.browser, env.server.url);
       if (how === 'dropped') {
         await page.evaluate((t) => {
           const data = new DataTransfer();
@@ -212,7 +199,7 @@ describe('a demo', () => {
       ['garbage', encodeURIComponent(markup), 'Ce lien de partie est abîmé ou incomplet.'],
     ];
     for (const [what, fragment, line] of links) {
-      const { page, context, lines } = await open(browser, `${server.url}#${fragment}`);
+      const { page, context, lines } = await open(env.browser, `${env.server.url}#${fragment}`);
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', what);
       assert.equal(await page.evaluate(() => window.gobix.demo), false, what);
       assert.equal(await page.locator('#page-message').textContent(), line, what);
@@ -228,7 +215,7 @@ describe('a demo', () => {
       ['not text', Buffer.from([0xff, 0xfe, 0x00, 0x80]), 'Ce fichier ne contient pas de partie lisible.'],
     ];
     for (const [what, content, line] of files) {
-      const { page, context } = await open(browser, server.url);
+      const { page, context } = await open(env.browser, env.server.url);
       await page.locator('#open-file').setInputFiles({ name: 'x.txt', mimeType: 'text/plain', buffer: Buffer.from(content) });
       await page.waitForFunction(() => window.gobix.message !== '', null, { timeout: kDeadline });
       assert.equal(await page.locator('#page-message').textContent(), line, what);

@@ -1,20 +1,16 @@
 // build-web/gobix.html opened from disk: no server, no network, a strict policy, and it plays.
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, it } from 'node:test';
-import { go, kDeadline, launch, open, singleFile, waitForLevel, waitForState } from './lib.mjs';
+import { describe, it } from 'node:test';
+import { go, kDeadline, open, setUpFile, singleFile, waitForLevel, waitForState } from './lib.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => browser?.close());
+const env = setUpFile();
 
 describe('gobix.html from file://', () => {
   it('shows the title with its march, and plays', async () => {
     const url = pathToFileURL(singleFile).href;
     const asked = [];
-    const { page, context, lines } = await open(browser, url, {
+    const { page, context, lines } = await open(env.browser, url, {
       init: () => {},
     });
     page.on('request', (request) => asked.push(request.url()));

@@ -2,28 +2,15 @@
 // asks before it leaves, M silences what leaves the page, the record of this device lasts
 // through a reload and no demo moves it, and the mix of two sounds stays under -1 dBFS.
 import assert from 'node:assert/strict';
-import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { afterEach, describe, it } from 'node:test';
 import {
-  boardPixels, dBFS, go, goldenScripts, kDeadline, launch, open as openPage, runnerFolder, serve, site, state,
-  waitForLevel, waitForState, wavMilliseconds,
+  boardPixels, dBFS, go, goldenScripts, kDeadline, loudestFor, open as openPage, scripts, setUpFile,
+  site, state, waitForLevel, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
-let browser;
-let server;
-let runner;
-before(async () => {
-  runner = runnerFolder();
-  copyFileSync(join(goldenScripts, 'three-minutes.script'), join(runner.folder, 'three-minutes.script'));
-  copyFileSync(join(site, '..', '..', 'tests/web/scripts/caught-early.script'), join(runner.folder, 'caught-early.script'));
-  server = await serve({ extra: [runner.folder] });
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  runner?.remove();
+const env = setUpFile({
+  scripts: [join(goldenScripts, 'three-minutes.script'), join(scripts, 'caught-early.script')],
 });
 
 // Every page a test opens is closed after it, whether it passed or not.
@@ -45,7 +32,9 @@ const shown = (page, id) => page.evaluate((i) => {
   return !e.hidden && getComputedStyle(e).display !== 'none';
 }, id);
 
-// Whether the game's time stands still for `ms` of real time.
+// Whether the game's time stands still for `ms` of real time: a fixed wait on purpose, in which a
+// game going on would play; it is judged by the game's own time and state, not by a count of
+// wake-ups a busy machine could thin out.
 async function standsStill(page, ms = 600) {
   const before = await state(page);
   await page.waitForTimeout(ms);
@@ -60,7 +49,7 @@ const box = (page, id) => page.evaluate((i) => {
 
 describe('the pause', () => {
   it('P stands the game still under the sign, drawn over the board and never in it', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowDown');
     await waitForState(page, (s) => s.t > 600, 'some play');
@@ -99,7 +88,7 @@ describe('the pause', () => {
   });
 
   it('the window losing the focus stands the game still under the sign until the focus comes back', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await go(page);
     await waitForState(page, (s) => s.t > 300, 'some play');
     const blur = () => page.evaluate(() => window.dispatchEvent(new Event('blur')));
@@ -140,7 +129,7 @@ describe('the pause', () => {
 
 describe("a finger's targets", () => {
   it('are 44 CSS pixels high at least where the design is drawn small', async () => {
-    const { page } = await open(browser, server.url, { viewport: { width: 320, height: 568 }, touch: true });
+    const { page } = await open(env.browser, env.server.url, { viewport: { width: 320, height: 568 }, touch: true });
     await go(page);
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
@@ -167,7 +156,7 @@ describe("a finger's targets", () => {
 
 describe("the page's buttons", () => {
   it('pause and play on as P does, and mute and sound again as M does', async () => {
-    const { page } = await open(browser, server.url, { viewport: { width: 390, height: 844 }, touch: true });
+    const { page } = await open(env.browser, env.server.url, { viewport: { width: 390, height: 844 }, touch: true });
     await go(page);
     await page.locator('#pause-button').click();
     await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
@@ -187,7 +176,7 @@ describe("the page's buttons", () => {
 
 describe('Escape', () => {
   it('pauses and asks; any other key or "Non" plays the same run on, Escape or "Oui" leaves', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('ArrowRight');
     const played = await waitForState(page, (s) => s.score > 0, 'a dot eaten');
@@ -218,13 +207,14 @@ describe('Escape', () => {
 
 describe('fullscreen', () => {
   it('F and the button go fullscreen and back; Escape leaving it never asks to leave the game', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await go(page);
     await page.keyboard.press('f');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadline });
     assert.equal(await page.locator('#text2').inputValue(), 'Text2', 'F went into Text2');
     assert.equal((await state(page)).partie_lancee, false, 'F reached the game');
     await page.keyboard.press('Escape'); // the browser's own way out of fullscreen
+    // Fixed on purpose: real time in which the question would show.
     await page.waitForTimeout(200);
     assert.equal(await page.evaluate(() => window.gobix.asking), false);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
@@ -240,7 +230,7 @@ describe('fullscreen', () => {
 
 describe('M', () => {
   it('silences every sound and its sign shows it, on both screens, till M again', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await waitForLevel(page, kHeard, 'the march');
     await page.keyboard.press('m');
     await page.waitForFunction(() => window.gobix.muted, null, { timeout: kDeadline });
@@ -250,12 +240,8 @@ describe('M', () => {
     assert.ok(await shown(page, 'mute-sign'));
     const sounds = await page.evaluate(() => window.gobix.sounds.map((s) => `${s.verb} ${s.name}`));
     assert.ok(sounds.includes('play short34.wav'));
-    let loudest = 0;
-    for (let i = 0; i < 40; i++) {
-      loudest = Math.max(loudest, await page.evaluate(() => window.gobix.level()));
-      await page.waitForTimeout(20);
-    }
-    assert.equal(loudest, 0, 'heard while muted');
+    // Fixed on purpose: most of the level-start tune's time, in which nothing may be heard.
+    assert.equal(await loudestFor(page, 800), 0, 'heard while muted');
     await page.keyboard.press('m');
     assert.ok(!(await shown(page, 'mute-sign')));
     await page.keyboard.press('ArrowRight'); // a dot eaten: the beep
@@ -264,7 +250,7 @@ describe('M', () => {
   });
 
   it('muted, a capture still holds the game for the whole caught tune', async () => {
-    const { page } = await open(browser, `${server.url}?replay=caught-early.script`, {
+    const { page } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, {
       init: () => localStorage.setItem('gobix.muted', '1'),
     });
     assert.equal(await page.evaluate(() => window.gobix.muted), true);
@@ -281,14 +267,21 @@ describe('the mix', () => {
   it('stays at or below -1 dBFS where the beep lands on an effect', async (t) => {
     let loudest = 0;
     for (let run = 0; run < 3; run++) {
-      const { page } = await open(browser, server.url);
+      const { page } = await open(env.browser, env.server.url);
       await go(page); // the level-start tune, with every dot eaten beeping over it
       await page.keyboard.press(run % 2 ? 'ArrowLeft' : 'ArrowRight');
-      const until = Date.now() + 1800;
+      // The tune's 1.6 s and more of the game's own time, however long a busy machine takes.
+      const until = Date.now() + kDeadline;
       let beeps = 0;
-      while (Date.now() < until) {
-        loudest = Math.max(loudest, await page.evaluate(() => window.gobix.level()));
-        beeps = await page.evaluate(() => window.gobix.sounds.filter((s) => s.name === 'short34.wav').length);
+      for (let t = 0; t < 1800;) {
+        assert.ok(Date.now() < until, `the game stood at ${t} ms`);
+        let level;
+        ({ level, beeps, t } = await page.evaluate(() => ({
+          level: window.gobix.level(),
+          beeps: window.gobix.sounds.filter((s) => s.name === 'short34.wav').length,
+          t: JSON.parse(window.gobix.stateNow()).t,
+        })));
+        loudest = Math.max(loudest, level);
         await page.waitForTimeout(10);
       }
       assert.ok((await state(page)).score > 0 && beeps > 0, 'no beep on the tune');
@@ -301,7 +294,7 @@ describe('the mix', () => {
 
 describe('the record of this device', () => {
   it('lasts through a reload, no demo moves it, and it can be forgotten', async () => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     assert.ok(!(await shown(page, 'record-line')));
     await go(page);
     await page.keyboard.press('ArrowRight');
@@ -316,13 +309,13 @@ describe('the record of this device', () => {
     await go(page);
     assert.equal((await state(page)).record, 0);
 
-    await page.goto(`${server.url}?replay=three-minutes.script&speed=max`);
+    await page.goto(`${env.server.url}?replay=three-minutes.script&speed=max`);
     await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
     assert.ok((await state(page)).score > record, 'the demo scored too little to tell');
     assert.equal(await page.evaluate(() => window.gobix.record), record);
     assert.equal(await page.evaluate(() => localStorage.getItem('gobix.record')), String(record));
 
-    await page.goto(server.url);
+    await page.goto(env.server.url);
     await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
     await page.locator('#forget').click();
     assert.ok(!(await shown(page, 'record-line')));
@@ -337,7 +330,7 @@ describe('the record of this device', () => {
       ['1', /^Partie terminée\u00a0: (\d+) points, nouveau record\u00a0!$/],
       ['5000', /^Partie terminée\u00a0: \d+ points \(record\u00a0: 5000\)$/],
     ].map(async ([kept, line]) => {
-      const { page } = await open(browser, server.url, {
+      const { page } = await open(env.browser, env.server.url, {
         init: `localStorage.setItem('gobix.record', '${kept}')`,
       });
       await go(page);
@@ -350,7 +343,7 @@ describe('the record of this device', () => {
   });
 
   it('where the browser refuses storage the page does without, silently', async () => {
-    const { page, lines } = await open(browser, server.url, {
+    const { page, lines } = await open(env.browser, env.server.url, {
       init: () => Object.defineProperty(window, 'localStorage', {
         get() { throw new DOMException('refused', 'SecurityError'); },
       }),
