@@ -202,24 +202,78 @@ describe('the arrows on a touch screen', () => {
   });
 });
 
-// Whether the shown board is the game's picture with each pixel repeated to the whole number
-// at or above the zoom: the count of pixels that differ.
-function shownBoardDiffers(page) {
-  return page.evaluate(() => {
-    const shown = document.getElementById('board');
-    const k = shown.width / 640;
-    const picture = window.gobix.boardPicture.getContext('2d').getImageData(0, 0, 640, 448).data;
-    const big = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
-    let differing = 0;
-    for (let y = 0; y < shown.height; y++) {
-      for (let x = 0; x < shown.width; x++) {
-        const from = (Math.floor(y / k) * 640 + Math.floor(x / k)) * 4;
-        const to = (y * shown.width + x) * 4;
-        if (big[to] !== picture[from] || big[to + 1] !== picture[from + 1] || big[to + 2] !== picture[from + 2]) differing++;
+// The board as the page shows it at zoom `k` on a canvas of `width` by `height` pixels, from
+// `picture`, the design's 640 by 448 RGBA pixels: each pixel repeated to the whole number at or
+// above k and, at a fraction, reduced bilinearly, each canvas pixel's centre placed on the
+// enlargement (whose pixels' centres stand at half pixels, the place kept inside it) and the two
+// enlarged pixels on each side of it weighed across, then down. RGBA, opaque.
+function boardAtZoom(picture, k, width, height) {
+  const whole = Math.ceil(k);
+  const out = new Uint8ClampedArray(width * height * 4);
+  const enlargedWidth = 640 * whole;
+  const enlargedHeight = 448 * whole;
+  const place = (i, shown, enlarged) => Math.min(Math.max(((i + 0.5) * enlarged) / shown - 0.5, 0), enlarged - 1);
+  const design = (x, y, c) => picture[(Math.floor(y / whole) * 640 + Math.floor(x / whole)) * 4 + c];
+  for (let y = 0; y < height; y++) {
+    const v = place(y, height, enlargedHeight);
+    const y0 = Math.floor(v);
+    const y1 = Math.min(y0 + 1, enlargedHeight - 1);
+    for (let x = 0; x < width; x++) {
+      const at = (y * width + x) * 4;
+      out[at + 3] = 255;
+      if (k === whole) {
+        for (let c = 0; c < 3; c++) out[at + c] = design(x, y, c);
+        continue;
+      }
+      const u = place(x, width, enlargedWidth);
+      const x0 = Math.floor(u);
+      const x1 = Math.min(x0 + 1, enlargedWidth - 1);
+      for (let c = 0; c < 3; c++) {
+        const high = design(x0, y0, c) + (design(x1, y0, c) - design(x0, y0, c)) * (u - x0);
+        const low = design(x0, y1, c) + (design(x1, y1, c) - design(x0, y1, c)) * (u - x0);
+        out[at + c] = high + (low - high) * (v - y0);
       }
     }
-    return { k, differing };
+  }
+  return out;
+}
+
+// The board canvas's own pixels, RGBA, with its size, and the game's own picture of the board
+// that the page keeps (640 by 448 RGBA), read at one moment.
+async function boardCanvas(page) {
+  const { width, height, shown, picture } = await page.evaluate(() => {
+    const base64 = (pixels) => {
+      let text = '';
+      for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+      return btoa(text);
+    };
+    const board = document.getElementById('board');
+    return {
+      width: board.width,
+      height: board.height,
+      shown: base64(board.getContext('2d').getImageData(0, 0, board.width, board.height).data),
+      picture: base64(window.gobix.boardPicture.getContext('2d').getImageData(0, 0, 640, 448).data),
+    };
   });
+  return { width, height, rgba: Buffer.from(shown, 'base64'), picture: Buffer.from(picture, 'base64') };
+}
+
+// How many pixels of RGBA `got` differ from `expected` in their colour.
+function differingPixels(got, expected) {
+  let differing = 0;
+  for (let at = 0; at < expected.length; at += 4) {
+    if (got[at] !== expected[at] || got[at + 1] !== expected[at + 1] || got[at + 2] !== expected[at + 2]) differing++;
+  }
+  return differing;
+}
+
+// Whether the shown board is the game's picture drawn whole at the zoom: the canvas's size and
+// the count of its pixels that differ.
+async function shownBoardDiffers(page) {
+  const k = await page.evaluate(() => window.gobix.k);
+  const canvas = await boardCanvas(page);
+  const expected = boardAtZoom(canvas.picture, k, canvas.width, canvas.height);
+  return { size: [canvas.width, canvas.height], differing: differingPixels(canvas.rgba, expected) };
 }
 
 describe('turning the phone', () => {
@@ -240,7 +294,7 @@ describe('turning the phone', () => {
       // Time went on while the page turned, as much as real time did, and no more.
       const s = await waitForState(page, (s) => s.t >= t + 300, 'play after the turn');
       assert.ok(s.t - t <= Date.now() - at + 200, `${s.t - t} ms of game in ${Date.now() - at} ms`);
-      assert.deepEqual(await shownBoardDiffers(page), { k: Math.ceil(m.k), differing: 0 });
+      assert.deepEqual(await shownBoardDiffers(page), { size: [Math.round(640 * m.k), Math.round(448 * m.k)], differing: 0 });
     }
     assert.ok(turned[0] > upright.k, `${upright.k} upright, ${turned[0]} sideways`);
     assert.equal(turned[1], upright.k);
@@ -277,6 +331,67 @@ describe('the board at a whole zoom', () => {
         }
       }
       assert.equal(differing, 0, `${differing} pixels differ`);
+      await context.close();
+    });
+  }
+});
+
+describe('the board at a fractional zoom', () => {
+  const kFractional = [
+    { name: 'window 800x600', width: 800, height: 600, ratio: 1, touch: false },
+    { name: 'phone 390x844@3', width: 390, height: 844, ratio: 3, touch: true },
+  ];
+  for (const screen of kFractional) {
+    it(`${screen.name}: after three minutes of play the board is the runner's --png drawn whole, on a canvas of the screen's own pixels`, async () => {
+      const { page, context } = await openOn(screen, `${server.url}?replay=three-minutes.script&speed=max`);
+      await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
+      const png = join(runner.folder, 'three-minutes.png');
+      runNative(runner.folder, [join(runner.folder, 'three-minutes.script'), '--png', png, '--only', 'none']);
+      const k = await page.evaluate(() => window.gobix.k);
+      assert.notEqual(k, Math.floor(k));
+      const box = await page.locator('#board').boundingBox();
+      const canvas = await boardCanvas(page);
+      // The browser shows the canvas at its own size: one canvas pixel to a device pixel.
+      assert.deepEqual([canvas.width, canvas.height], [Math.round(640 * k), Math.round(448 * k)]);
+      assert.ok(Math.abs(box.width * screen.ratio - canvas.width) < 0.05, JSON.stringify(box));
+      assert.ok(Math.abs(box.height * screen.ratio - canvas.height) < 0.05, JSON.stringify(box));
+      const expected = boardAtZoom(readPng(png).rgba, k, canvas.width, canvas.height);
+      assert.equal(differingPixels(canvas.rgba, expected), 0);
+      if (screen.ratio === 1) {
+        // What reaches the screen is the canvas's pixels, unscaled.
+        await page.evaluate(() => {
+          for (const id of ['kc', 'label1', 'label2', 'text1', 'text3', 'mute-sign']) document.getElementById(id).style.visibility = 'hidden';
+        });
+        const shot = decodePng(await page.screenshot({ clip: box }));
+        assert.deepEqual([shot.width, shot.height], [canvas.width, canvas.height]);
+        assert.equal(differingPixels(shot.rgba, canvas.rgba), 0, 'the screen differs from the canvas');
+      }
+      await context.close();
+    });
+
+    it(`${screen.name}: each part the game paints is shown with the smoothing it reaches into its neighbours`, async () => {
+      const { page, context } = await openOn(screen);
+      await start(page, screen);
+      await page.keyboard.press('p'); // the game stands still: only the parts below are painted
+      await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+      // A single design pixel painted white on a black board, in the middle, at every edge and
+      // corner, and on a rectangle's worth; the board drawn black whole first.
+      const parts = [[100, 100, 1, 1], [101, 203, 1, 1], [333, 17, 3, 2], [0, 0, 1, 1], [639, 447, 1, 1],
+        [639, 0, 1, 1], [0, 447, 1, 1], [250, 300, 37, 21]];
+      const k = await page.evaluate(async (parts) => {
+        const { paintBoard } = await import('./layout.js');
+        const board = new ImageData(640, 448);
+        for (let at = 3; at < board.data.length; at += 4) board.data[at] = 255;
+        paintBoard(board, 0, 0, 640, 448);
+        for (const [x, y, w, h] of parts) {
+          for (let row = y; row < y + h; row++) board.data.fill(255, (row * 640 + x) * 4, (row * 640 + x + w) * 4);
+          paintBoard(board, x, y, w, h);
+        }
+        return window.gobix.k;
+      }, parts);
+      assert.notEqual(k, Math.floor(k));
+      const canvas = await boardCanvas(page);
+      assert.equal(differingPixels(canvas.rgba, boardAtZoom(canvas.picture, k, canvas.width, canvas.height)), 0);
       await context.close();
     });
   }

@@ -264,15 +264,16 @@ describe('the page', () => {
     await go(page);
     const board = () => page.locator('#board').boundingBox();
     assert.deepEqual(await board(), { x: 10, y: 0, width: 1280, height: 896 });
-    const rendering = () => page.evaluate(() => getComputedStyle(document.getElementById('board')).imageRendering);
-    assert.equal(await rendering(), 'pixelated');
-    // No whole k of 2 fits: the fraction at which the design just fits, reduced with smoothing.
+    const pixels = () => page.evaluate(() => [document.getElementById('board').width, document.getElementById('board').height]);
+    assert.deepEqual(await pixels(), [1280, 896]);
+    // No whole k of 2 fits: the fraction at which the design just fits, reduced with smoothing
+    // to the screen's own pixels.
     await page.setViewportSize({ width: 800, height: 620 });
     await page.waitForFunction(() => window.gobix.k === 1.25, null, { timeout: kDeadline });
     const small = await board();
     assert.equal(small.width, 800);
     assert.equal(small.height, 560);
-    assert.equal(await rendering(), 'auto');
+    assert.deepEqual(await pixels(), [800, 560]);
     await context.close();
   });
 

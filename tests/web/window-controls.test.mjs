@@ -249,6 +249,31 @@ describe('M', () => {
     assert.equal(await page.locator('#text2').inputValue(), 'Text2', 'M went into Text2');
   });
 
+  it('muted, stops the sound output; M again brings back what still plays, from where it has got to', async (t) => {
+    const { page } = await open(browser, server.url);
+    await waitForLevel(page, kHeard, 'the march');
+    const outputStopped = () => page.waitForFunction(() => window.gobix.audioState() === 'suspended', null, { timeout: kDeadline });
+    await page.keyboard.press('m');
+    await outputStopped();
+    await page.keyboard.press('m');
+    await waitForLevel(page, kHeard, 'the march, still playing');
+    await page.keyboard.press('m');
+    await outputStopped();
+    // The level-start tune starts unheard; the sound comes back part of the way through it.
+    await go(page);
+    await page.waitForFunction(() => window.gobix.sounds.some((s) => s.name === 'short34.wav'), null, { timeout: kDeadline });
+    const started = await page.evaluate(() => window.gobix.sounds.find((s) => s.name === 'short34.wav').real);
+    await page.waitForFunction((at) => performance.now() > at + 600, started, { timeout: kDeadline });
+    await page.keyboard.press('m');
+    await waitForLevel(page, kHeard, 'the rest of the tune');
+    await waitForLevel(page, 1e-6, 'the tune over', true);
+    const silent = await page.evaluate(() => performance.now());
+    const length = wavMilliseconds(join(site, 'gobixone', 'short34.wav'));
+    t.diagnostic(`silent ${Math.round(silent - started)} ms after the tune began, ${length} ms long`);
+    // Heard from its start, it would have lasted past 600 ms + its length.
+    assert.ok(silent - started < length + 500, `silent ${Math.round(silent - started)} ms after the tune began, ${length} ms long`);
+  });
+
   it('muted, a capture still holds the game for the whole caught tune', async () => {
     const { page } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, {
       init: () => localStorage.setItem('gobix.muted', '1'),

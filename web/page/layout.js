@@ -76,9 +76,12 @@ function place(arrangement, width, height, ratio, designWidth, designHeight) {
 }
 
 // ---- Canvases ------------------------------------------------------------------------------
-// The board and the face as the game paints them, one canvas pixel to a design pixel; what
-// shows is each pixel repeated to the whole number at or above the zoom, which the browser
-// reduces with smoothing when the zoom is a fraction.
+// The board and the face as the game paints them, one canvas pixel to a design pixel. What
+// shows is each pixel repeated to the whole number at or above the zoom; at a fractional zoom
+// that enlargement is reduced with smoothing (bilinear), as the desktop draws it. The board's
+// canvas has the very pixels of the screen it covers, so that the browser shows it as it is,
+// with no scaling of its own each frame: at a fractional zoom the reduction is worked out here,
+// only where the game painted. The face, small, is still reduced by the browser.
 const boardPicture = document.createElement('canvas');
 boardPicture.width = kBoard.width;
 boardPicture.height = kBoard.height;
@@ -88,29 +91,108 @@ facePicture.width = kFace;
 facePicture.height = kFace;
 const facePictureContext = facePicture.getContext('2d');
 gobix.boardPicture = boardPicture;
-let factor = 0; // the whole number the shown canvases are enlarged to
+let factor = 0; // the whole number the pictures are enlarged to
+// At a fractional zoom, where each column and each row of the shown board takes its colour.
+let columns = null;
+let rows = null;
 
 function enlargeInto(canvas, picture, x, y, w, h) {
-  const context = canvas.getContext('2d', { alpha: canvas === el.board ? false : true });
+  const context = canvas.getContext('2d', { alpha: canvas === el.face });
   context.imageSmoothingEnabled = false;
-  if (canvas !== el.board) context.clearRect(x * factor, y * factor, w * factor, h * factor);
+  if (canvas === el.face) context.clearRect(x * factor, y * factor, w * factor, h * factor);
   context.drawImage(picture, x, y, w, h, x * factor, y * factor, w * factor, h * factor);
 }
 
-function setFactor(whole) {
-  if (whole === factor) return;
-  factor = whole;
-  for (const [canvas, picture] of [[el.board, boardPicture], [el.face, facePicture]]) {
-    canvas.width = picture.width * factor;
-    canvas.height = picture.height * factor;
-    enlargeInto(canvas, picture, 0, 0, picture.width, picture.height);
+// For each of the `shown` pixels across (or down) the canvas, the two design pixels its centre
+// falls between on the design's `design` pixels repeated `whole` times, and the second one's
+// weight: the centre's place on the enlargement, whose pixel centres stand at half pixels,
+// kept inside it at the edges.
+function sampling(shown, design, whole) {
+  const enlarged = design * whole;
+  const table = { first: new Int32Array(shown), second: new Int32Array(shown), weight: new Float64Array(shown) };
+  for (let i = 0; i < shown; i++) {
+    const at = Math.min(Math.max(((i + 0.5) * enlarged) / shown - 0.5, 0), enlarged - 1);
+    const pixel = Math.floor(at);
+    table.first[i] = Math.floor(pixel / whole);
+    table.second[i] = Math.floor(Math.min(pixel + 1, enlarged - 1) / whole);
+    table.weight[i] = at - pixel;
   }
+  return table;
+}
+
+// The canvas's part (left, top, width, height), in its pixels, reduced from `pixels`, the
+// board's RGBA design pixels.
+function reduceInto(pixels, left, top, width, height) {
+  const part = new ImageData(width, height);
+  const to = part.data;
+  const line = kBoard.width * 4;
+  let at = 0;
+  for (let j = top; j < top + height; j++) {
+    const upper = rows.first[j] * line;
+    const lower = rows.second[j] * line;
+    const down = rows.weight[j];
+    for (let i = left; i < left + width; i++) {
+      const a = columns.first[i] * 4;
+      const b = columns.second[i] * 4;
+      const across = columns.weight[i];
+      for (let c = 0; c < 3; c++) {
+        const high = pixels[upper + a + c] + (pixels[upper + b + c] - pixels[upper + a + c]) * across;
+        const low = pixels[lower + a + c] + (pixels[lower + b + c] - pixels[lower + a + c]) * across;
+        to[at + c] = high + (low - high) * down; // rounded to the nearest, as Uint8ClampedArray does
+      }
+      to[at + 3] = 255;
+      at += 4;
+    }
+  }
+  el.board.getContext('2d', { alpha: false }).putImageData(part, left, top);
+}
+
+// The part (x, y, w, h) of the board, in design pixels, shown again from `pixels`, the board's
+// RGBA design pixels.
+function showBoardPart(pixels, x, y, w, h) {
+  if (!columns) {
+    enlargeInto(el.board, boardPicture, x, y, w, h);
+    return;
+  }
+  // The canvas pixels the part covers. Each takes its colour from the two enlarged pixels on
+  // each side of its centre, which lie less than half a canvas pixel beyond its own edges when
+  // the enlargement is reduced: no pixel outside the cover reaches into the part.
+  const shown = el.board;
+  const across = shown.width / kBoard.width;
+  const down = shown.height / kBoard.height;
+  const left = Math.floor(x * across);
+  const top = Math.floor(y * down);
+  const right = Math.min(shown.width, Math.ceil((x + w) * across));
+  const bottom = Math.min(shown.height, Math.ceil((y + h) * down));
+  if (right > left && bottom > top) reduceInto(pixels, left, top, right - left, bottom - top);
+}
+
+// `k` device pixels to a design pixel at `ratio` device pixels to the CSS pixel.
+function setZoom(k, ratio) {
+  const whole = Math.ceil(k);
+  const width = Math.round(kBoard.width * k);
+  const height = Math.round(kBoard.height * k);
+  // The canvas's CSS size gives it exactly its pixels on the screen.
+  root.style.setProperty('--board-width', `${width / ratio}px`);
+  root.style.setProperty('--board-height', `${height / ratio}px`);
+  if (whole === factor && width === el.board.width && height === el.board.height) return;
+  factor = whole;
+  el.board.width = width;
+  el.board.height = height;
+  const fractional = k !== whole;
+  columns = fractional ? sampling(width, kBoard.width, whole) : null;
+  rows = fractional ? sampling(height, kBoard.height, whole) : null;
+  const pixels = fractional ? boardPictureContext.getImageData(0, 0, kBoard.width, kBoard.height).data : null;
+  showBoardPart(pixels, 0, 0, kBoard.width, kBoard.height);
+  el.face.width = kFace * factor;
+  el.face.height = kFace * factor;
+  enlargeInto(el.face, facePicture, 0, 0, kFace, kFace);
 }
 
 // The part (x, y, w, h) of the board's RGBA pixels `image` (an ImageData of the whole board).
 export function paintBoard(image, x, y, w, h) {
   boardPictureContext.putImageData(image, 0, 0, x, y, w, h);
-  enlargeInto(el.board, boardPicture, x, y, w, h);
+  showBoardPart(image.data, x, y, w, h);
 }
 
 export function paintFace(image) {
@@ -165,7 +247,7 @@ function fit() {
   for (const name of ['band', 'below', 'beside']) body.toggle(`arrange-${name}`, name === arrangement.name);
   body.toggle('fractional', k !== Math.floor(k));
   body.add('fitted');
-  setFactor(Math.ceil(k));
+  setZoom(k, ratio);
   // A button's hit area stands inside its border, one design pixel wide.
   const inside = (r) => ({ left: left + (r.left + 1) * unit, top: top + (r.top + 1) * unit,
     width: (r.width - 2) * unit, height: (r.height - 2) * unit });

@@ -1,6 +1,6 @@
 // The sounds through Web Audio: the game's WAVs as they are; the title march, which browsers
 // cannot play as MIDI, rendered at build time from the same score.
-import { gobix, say } from './shared.js';
+import { gobix, now, say } from './shared.js';
 import { load, kLargestFile } from './files.js';
 
 const kMarch = { command: 'Excelsor.mid', file: 'Excelsor.ogg' };
@@ -52,7 +52,7 @@ const audio = (() => {
   }
 })();
 const buffers = new Map(); // file name -> AudioBuffer
-const playing = new Map(); // file name -> [{source, gain}]
+const playing = new Map(); // file name -> [voice]
 const refused = new Map(); // file name -> why it cannot play, until it is told once
 const told = new Set();
 let beeping = null;
@@ -60,7 +60,14 @@ let beeping = null;
 // Browsers start sound only after a gesture, unless the page is allowed to: then it plays
 // from the first moment. Sounds asked for before that start at the first key, click or touch.
 function unlockAudio() {
-  if (!audio || audio.context.state !== 'suspended') return;
+  if (!audio || audio.context.state !== 'suspended' || outputStopped) return;
+  if (muted) {
+    // The output starts with the sound; what was asked for plays from now on, unheard.
+    const at = now() / 1000;
+    for (const voice of voices()) voice.startedAt = at;
+    unlocked = true;
+    return;
+  }
   audio.context.resume();
   watchAudioStart();
 }
@@ -74,7 +81,7 @@ function watchAudioStart() {
   audioStartWatch = setTimeout(() => {
     audioStartWatch = null;
     const allowed = !navigator.userActivation || navigator.userActivation.hasBeenActive;
-    if (audio.context.state === 'running' || !allowed) return;
+    if (audio.context.state === 'running' || !allowed || muted) return;
     tellSilence('the browser gives no sound output');
   }, kAudioStart);
 }
@@ -115,7 +122,43 @@ export function prepareSounds(names, check) {
   }));
 }
 
+// A voice: `buffer` playing into `destination` since the real time `startedAt` (seconds), heard
+// through its `source` (and a `gain` of its own when `withGain`) or, muted, followed by the clock
+// alone; `ended` is told when its source ends by itself.
+function startVoice(buffer, destination, { withGain = false, ended = null } = {}) {
+  const voice = { buffer, destination, withGain, ended, startedAt: now() / 1000, source: null, gain: null };
+  if (!muted) sound(voice, 0);
+  return voice;
+}
+
+// Plays `voice` from `offset` seconds into it.
+function sound(voice, offset) {
+  const source = audio.context.createBufferSource();
+  source.buffer = voice.buffer;
+  voice.gain = voice.withGain ? audio.context.createGain() : null;
+  if (voice.gain) source.connect(voice.gain).connect(voice.destination);
+  else source.connect(voice.destination);
+  if (voice.ended) source.onended = voice.ended;
+  source.start(0, offset);
+  voice.source = source;
+}
+
+// The voice is no longer heard; the clock still follows it.
+function silence(voice) {
+  if (!voice.source) return;
+  voice.source.onended = null;
+  voice.source.stop();
+  voice.source.disconnect();
+  voice.source = null;
+}
+
+// Whether the clock says the voice still plays.
+function going(voice, at) {
+  return at - voice.startedAt < voice.buffer.duration;
+}
+
 function fadeOut(voice, at) {
+  if (!voice.source) return;
   const gain = voice.gain.gain;
   gain.cancelScheduledValues(at);
   gain.setValueAtTime(gain.value, at);
@@ -150,18 +193,15 @@ function playFile(name) {
     }
     return 3;
   }
-  for (const voice of playing.get(name) || []) voice.source.stop();
-  const source = audio.context.createBufferSource();
-  source.buffer = buffer;
-  const gain = audio.context.createGain();
-  source.connect(gain).connect(audio.output);
-  const voice = { source, gain };
+  for (const voice of playing.get(name) || []) voice.source?.stop();
+  const voice = startVoice(buffer, audio.output, {
+    withGain: true,
+    ended: () => {
+      const voices = playing.get(name);
+      if (voices && voices.includes(voice)) playing.delete(name);
+    },
+  });
   playing.set(name, [voice]);
-  source.onended = () => {
-    const voices = playing.get(name);
-    if (voices && voices.includes(voice)) playing.delete(name);
-  };
-  source.start();
   return 0;
 }
 
@@ -193,22 +233,65 @@ export function learnBeep(module) {
 
 export function beep() {
   if (!audio || !beepBuffer) return;
-  if (beeping) beeping.stop();
-  const source = audio.context.createBufferSource();
-  source.buffer = beepBuffer;
-  source.connect(audio.output);
-  source.start();
-  beeping = source;
+  beeping?.source?.stop();
+  beeping = startVoice(beepBuffer, audio.output);
 }
 
 // The beep's samples as the page plays them (tests compare them with the desktop's).
 gobix.beepSamples = () => (beepBuffer ? Array.from(beepBuffer.getChannelData(0)) : null);
 
-// Muted, every sound plays on unheard; the game's waits do not depend on what is heard.
+// Muted, every sound plays on unheard, followed by the clock alone: the game's waits do not
+// depend on what is heard. Once the silence has gone through the limiter and the analyser, the
+// output stops (its context suspended), which spares the browser's audio threads their work.
+// When the sound comes back, each sound still playing by the clock is heard from where it has
+// got to.
+const kSilenceOut = 250; // ms: longer than the limiter's release and the analyser's window
 let muted = false;
+let outputStopped = false; // the context suspended while muted
+let unlocked = false; // a gesture came while muted: the output starts with the sound
+let stopTimer = null;
+
+function voices() {
+  const all = [...playing.values()].flat();
+  return beeping ? [...all, beeping] : all;
+}
+
+// The files that ended by the clock while nothing was heard are done with.
+function forgetEnded() {
+  const at = now() / 1000;
+  for (const [name, [voice]] of [...playing]) {
+    if (!voice.source && !going(voice, at)) playing.delete(name);
+  }
+  if (beeping && !beeping.source && !going(beeping, at)) beeping = null;
+}
+
+function stopOutput() {
+  stopTimer = null;
+  if (!muted || audio.context.state !== 'running') return;
+  outputStopped = true;
+  audio.context.suspend();
+}
+
 export function setMuted(on) {
   muted = on;
-  if (audio) audio.mute.gain.setValueAtTime(on ? 0 : 1, audio.context.currentTime);
+  if (!audio) return;
+  audio.mute.gain.setValueAtTime(on ? 0 : 1, audio.context.currentTime);
+  clearTimeout(stopTimer);
+  stopTimer = null;
+  if (on) {
+    for (const voice of voices()) silence(voice);
+    stopTimer = setTimeout(stopOutput, kSilenceOut);
+    return;
+  }
+  forgetEnded();
+  const at = now() / 1000;
+  for (const voice of voices()) if (!voice.source) sound(voice, at - voice.startedAt);
+  if (outputStopped || unlocked) {
+    outputStopped = false;
+    unlocked = false;
+    audio.context.resume();
+    watchAudioStart();
+  }
 }
 export function isMuted() {
   return muted;
@@ -225,4 +308,7 @@ gobix.level = () => {
 };
 gobix.audioState = () => (audio ? audio.context.state : 'none');
 // The files whose playback has neither ended nor been stopped.
-gobix.playingNow = () => [...playing.keys()];
+gobix.playingNow = () => {
+  forgetEnded();
+  return [...playing.keys()];
+};
