@@ -11,7 +11,7 @@
 //                        (page_utility_cpu_percent: the audio and network services)
 //   anchor_cpu_percent   the same for bench/anchor/ (a bare canvas moving one tile 24 times a
 //                        second) and blank_cpu_percent for an empty page, in the same run, each
-//                        with the same parts
+//                        with the same parts and sent the same keys
 //   page_wakes_title_per_s, page_wakes_play_per_s   how often the page's timeout woke it
 import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -91,6 +91,19 @@ function printCpu(name, percent) {
   }
 }
 
+// SECONDS of an arrow key every 300 ms, the same keys on every page, so that what the browser
+// spends on carrying the keys to a page counts alike for each.
+async function pressArrows(page) {
+  const arrows = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
+  let seed = 1;
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    await page.keyboard.press(arrows[seed % 4]);
+    await page.waitForTimeout(300);
+  }
+}
+
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const server = await serve({ extra: [join(here, 'anchor')] });
@@ -125,17 +138,8 @@ try {
   await page.locator('#go').click();
   await page.waitForFunction(() => window.gobix.screen === 'game');
   await page.waitForTimeout(1000);
-  const arrows = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
-  let seed = 1;
   wakes = await page.evaluate(() => window.gobix.wakes);
-  const play = await cpuPercent(async () => {
-    const end = Date.now() + seconds * 1000;
-    while (Date.now() < end) {
-      seed = (seed * 1103515245 + 12345) % 2147483648;
-      await page.keyboard.press(arrows[seed % 4]);
-      await page.waitForTimeout(300);
-    }
-  });
+  const play = await cpuPercent(() => pressArrows(page));
   const playWakes = (await page.evaluate(() => window.gobix.wakes)) - wakes;
   printCpu('page', play);
   console.log(`page_wakes_play_per_s ${(playWakes / seconds).toFixed(1)}`);
@@ -146,7 +150,7 @@ try {
     const anchorPage = await other.newPage();
     await anchorPage.goto(url);
     await anchorPage.waitForTimeout(1000);
-    const cpu = await cpuPercent(() => anchorPage.waitForTimeout(seconds * 1000));
+    const cpu = await cpuPercent(() => pressArrows(anchorPage));
     printCpu(name, cpu);
     await other.close();
   }
