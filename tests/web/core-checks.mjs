@@ -206,7 +206,8 @@ export const kCoreChecks = [
     if (engine.name !== 'webkit') assert.deepEqual([seen.width, seen.height], [kPhone.width, kPhone.height]);
     const k = expectedZoom(seen);
     assert.equal(seen.k, k, JSON.stringify(seen));
-    const css = (pixels) => (pixels * k) / seen.ratio;
+    // The board's canvas covers whole device pixels.
+    const css = (pixels) => Math.round(pixels * k) / seen.ratio;
     assert.ok(Math.abs(seen.board[0] - css(640)) <= kLayoutUnit && Math.abs(seen.board[1] - css(448)) <= kLayoutUnit,
       `board ${seen.board} for k = ${k}`);
     assert.ok(seen.stage[0] <= seen.width + kLayoutUnit && seen.stage[1] <= seen.height + kLayoutUnit, `stage ${seen.stage}`);

@@ -343,10 +343,10 @@ describe('the board at a fractional zoom', () => {
   ];
   for (const screen of kFractional) {
     it(`${screen.name}: after three minutes of play the board is the runner's --png drawn whole, on a canvas of the screen's own pixels`, async () => {
-      const { page, context } = await openOn(screen, `${server.url}?replay=three-minutes.script&speed=max`);
+      const { page, context } = await openOn(screen, `${env.server.url}?replay=three-minutes.script&speed=max`);
       await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 4 });
-      const png = join(runner.folder, 'three-minutes.png');
-      runNative(runner.folder, [join(runner.folder, 'three-minutes.script'), '--png', png, '--only', 'none']);
+      const png = join(env.runner.folder, 'three-minutes.png');
+      runNative(env.runner.folder, [join(env.runner.folder, 'three-minutes.script'), '--png', png, '--only', 'none']);
       const k = await page.evaluate(() => window.gobix.k);
       assert.notEqual(k, Math.floor(k));
       const box = await page.locator('#board').boundingBox();

@@ -250,7 +250,7 @@ describe('M', () => {
   });
 
   it('muted, stops the sound output; M again brings back what still plays, from where it has got to', async (t) => {
-    const { page } = await open(browser, server.url);
+    const { page } = await open(env.browser, env.server.url);
     await waitForLevel(page, kHeard, 'the march');
     const outputStopped = () => page.waitForFunction(() => window.gobix.audioState() === 'suspended', null, { timeout: kDeadline });
     await page.keyboard.press('m');
