@@ -6,7 +6,7 @@ import { describe, it } from 'node:test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  go, kDeadline, kMovableClock, open, serve, setHidden, setUpFile, site, state, stickTable,
+  go, kDeadline, kMovableClock, open, pollUntil, serve, setHidden, setUpFile, site, state, stickTable,
   virtualTime, waitForState,
 } from './lib.mjs';
 
@@ -267,11 +267,7 @@ describe('a sound the page cannot play', () => {
         assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
         // The line may come late (a file never sent is given up after a while); the second
         // capture asks for the sound again, which says nothing more.
-        const until = Date.now() + kDeadline;
-        while (!lines.some((l) => l.includes('silly.wav'))) {
-          assert.ok(Date.now() < until, 'nothing said of the sound');
-          await page.waitForTimeout(20);
-        }
+        await pollUntil(() => lines.some((l) => l.includes('silly.wav')), () => 'nothing said of the sound');
         await waitForState(page, (s) => s.vies === 1, 'the second capture');
         // Fixed on purpose: real time in which a line said at the second capture would arrive.
         await page.waitForTimeout(300);

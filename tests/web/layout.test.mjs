@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import {
-  decodePng, go, kDeadline, open, readPng, runNative, scripts, goldenScripts, setUpFile, state,
+  decodePng, go, kDeadline, open, pollUntil, readPng, runNative, scripts, goldenScripts, setUpFile, state,
   waitForState,
 } from './lib.mjs';
 
@@ -421,11 +421,7 @@ describe('what the page says', () => {
       assert.deepEqual(await opacity(), ['1']);
       if (screen.touch) await page.locator('#pad-right').tap();
       else await page.keyboard.press('ArrowRight');
-      const until = Date.now() + kDeadline;
-      while ((await opacity())[0] !== '0') {
-        assert.ok(Date.now() < until, 'the reminder never faded');
-        await page.waitForTimeout(100);
-      }
+      await pollUntil(async () => (await opacity())[0] === '0', () => 'the reminder never faded', { every: 100 });
       await context.close();
     });
   }

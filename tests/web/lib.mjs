@@ -208,15 +208,34 @@ export async function state(page) {
   return line ? JSON.parse(line) : null;
 }
 
+// Asks `look()` every `every` ms until it gives something true, which it returns; fails with
+// `failure()`'s words once `timeout` ms have gone by.
+export async function pollUntil(look, failure, { every = 20, timeout = kDeadline } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const seen = await look();
+    if (seen) return seen;
+    if (Date.now() > until) throw new Error(failure());
+    await pause(every);
+  }
+}
+
 // Waits until `check(state)` holds for the game's state.
 export async function waitForState(page, check, what) {
-  const until = Date.now() + kDeadline;
-  for (;;) {
-    const s = await state(page);
-    if (s && check(s)) return s;
-    if (Date.now() > until) throw new Error(`the game never got to ${what}; last state ${JSON.stringify(s)}`);
-    await pause(50);
-  }
+  let s = null;
+  return pollUntil(async () => {
+    s = await state(page);
+    return s && check(s) ? s : null;
+  }, () => `the game never got to ${what}; last state ${JSON.stringify(s)}`, { every: 50 });
+}
+
+// Whether the game's time stands still for `ms` of real time: a fixed wait on purpose, in which a
+// game going on would play; it is judged by the game's own time and state, not by a count of
+// wake-ups a busy machine could thin out.
+export async function standsStill(page, ms = 600) {
+  const before = await state(page);
+  await pause(ms);
+  return JSON.stringify(await state(page)) === JSON.stringify(before);
 }
 
 // An init script that lets a test move the page's clock on (window.testClockJump(ms)), as real

@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, describe, it } from 'node:test';
 import {
-  boardPixels, goldenScripts, kDeadline, kMovableClock, nativeState, open, readPng, runNative,
+  boardPixels, goldenScripts, kDeadline, kMovableClock, nativeState, open, pollUntil, readPng, runNative,
   scriptOfRun, scripts, setUpFile, site, virtualTime, wavMilliseconds,
 } from './lib.mjs';
 
@@ -179,11 +179,7 @@ describe('a demo at real speed', () => {
     const { page, context } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, { init: kMovableClock });
     // Caught at 5850 ms: the page's clock jumps 600 ms between two wake-ups shortly before, so
     // that the wake-up that runs the capture comes late.
-    const until = Date.now() + kDeadline;
-    while ((await virtualTime(page)) < 5400) {
-      assert.ok(Date.now() < until, 'the demo never got near the capture');
-      await page.waitForTimeout(10);
-    }
+    await pollUntil(async () => (await virtualTime(page)) >= 5400, () => 'the demo never got near the capture', { every: 10 });
     await page.evaluate(() => window.testClockJump(600));
     await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
     const sounds = await page.evaluate(() => window.gobix.sounds);

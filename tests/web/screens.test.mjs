@@ -2,7 +2,7 @@
 // focus, the credits box, Escape (asked twice) back to a fresh start; and what the page never does.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { faceX, go, kDeadline, open, setHidden, setUpFile, state, waitForState } from './lib.mjs';
+import { faceX, go, kDeadline, open, pollUntil, setHidden, setUpFile, state, waitForState } from './lib.mjs';
 import { expectedZoom } from './zoom.mjs';
 
 const env = setUpFile();
@@ -37,11 +37,10 @@ describe('the title screen', () => {
     // Ten steps, two seconds' worth at its pace; a loaded machine only makes them come later.
     const kSteps = 10;
     let later = first;
-    while (later.x < first.x + 4 * kSteps) {
-      assert.ok(Date.now() - started < kDeadline, `the face moved only ${later.x - first.x} px`);
-      await page.waitForTimeout(20);
+    await pollUntil(async () => {
       later = await faceX();
-    }
+      return later.x >= first.x + 4 * kSteps;
+    }, () => `the face moved only ${later.x - first.x} px`);
     const elapsed = Date.now() - started;
     assert.equal(first.y, 300);
     assert.equal(later.y, 300);

@@ -9,7 +9,8 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, describe, it } from 'node:test';
 import {
-  go, kDeadline, nativeRunner, open, runNative, scriptOfRun, setUpFile, source, state, waitForState,
+  go, kDeadline, nativeRunner, open, runNative, scriptOfRun, setUpFile, source, standsStill, state,
+  waitForState,
 } from './lib.mjs';
 
 const nodeRunner = join(source, 'build-web/gobix-replay.js');
@@ -55,7 +56,7 @@ describe('the link of a game played with keys', () => {
     }
     const taken = await page.evaluate(() => ({ link: window.gobix.shareLink(), state: window.gobix.stateNow() }));
     if (pausable) {
-      await page.waitForTimeout(300); // real time goes on; the paused game does not
+      assert.ok(await standsStill(page, 300), 'the paused game went on');
       assert.equal(await page.evaluate(() => window.gobix.shareLink()), taken.link, 'the same while paused');
     }
     assert.match(taken.link, new RegExp(`^${env.server.url.replace(/[./]/g, '\\$&')}#1\\.[A-Za-z0-9_-]+$`));

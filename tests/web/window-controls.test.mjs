@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { afterEach, describe, it } from 'node:test';
 import {
   boardPixels, dBFS, go, goldenScripts, kDeadline, loudestFor, open as openPage, scripts, setUpFile,
-  site, state, waitForLevel, waitForState, wavMilliseconds,
+  site, standsStill, state, waitForLevel, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
 const env = setUpFile({
@@ -31,15 +31,6 @@ const shown = (page, id) => page.evaluate((i) => {
   const e = document.getElementById(i);
   return !e.hidden && getComputedStyle(e).display !== 'none';
 }, id);
-
-// Whether the game's time stands still for `ms` of real time: a fixed wait on purpose, in which a
-// game going on would play; it is judged by the game's own time and state, not by a count of
-// wake-ups a busy machine could thin out.
-async function standsStill(page, ms = 600) {
-  const before = await state(page);
-  await page.waitForTimeout(ms);
-  return JSON.stringify(await state(page)) === JSON.stringify(before);
-}
 
 // The rectangle of an element, in CSS pixels.
 const box = (page, id) => page.evaluate((i) => {
