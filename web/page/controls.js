@@ -1,12 +1,11 @@
 // The page's own controls around the game, which the rules never see: the pause and its sign,
 // Escape's question, the sound's mute and its sign, fullscreen, and the record of this device.
 // What each key does is the module's to decide (web/window_controls.cpp); this only shows it.
-import { gobix } from './shared.js';
+import { $, gobix } from './shared.js';
 import { call, game } from './wakes.js';
 import { isMuted, setMuted } from './sound.js';
 import { keepMuted, keepRecord, keptMuted, keptRecord } from './keep.js';
 
-const $ = (id) => document.getElementById(id);
 const signs = {
   pause: $('pause-sign'),
   mute: $('mute-sign'),
@@ -60,12 +59,8 @@ export function toggleSound() {
   showMuted(on);
 }
 
-if (keptMuted()) {
-  setMuted(true);
-  showMuted(true);
-} else {
-  showMuted(false);
-}
+if (keptMuted()) setMuted(true);
+showMuted(isMuted());
 
 // ---- Fullscreen ----------------------------------------------------------------------------
 // Escape that leaves the browser's fullscreen is the browser's: it never asks to leave the game.

@@ -3,13 +3,12 @@
 // a demo, from the address's fragment or from a file chosen or dropped on the page, with its
 // own controls outside the board. The module decodes and checks every link and file; the page
 // only ever shows their outcome as text.
-import { gobix, now, say } from './shared.js';
+import { $, gobix, now, say } from './shared.js';
 import { call, game, schedule } from './wakes.js';
 
 // As the module: no link, fragment or file is longer.
 const kLongestLink = 64 * 1024;
 
-const $ = (id) => document.getElementById(id);
 const ui = {
   shareBar: $('share-bar'),
   share: $('share'),
@@ -73,7 +72,7 @@ export function gameOver(on) {
 
 // The pause shows its sign over the board (and says so in gobix.paused): the link is offered
 // while it shows.
-const pauseSign = document.getElementById('pause-sign');
+const pauseSign = $('pause-sign');
 if (pauseSign) {
   new MutationObserver(offerShare).observe(pauseSign, { attributes: true, attributeFilter: ['hidden'] });
 }

@@ -15,7 +15,7 @@ export const gobix = {
 };
 window.gobix = gobix;
 
-const $ = (id) => document.getElementById(id);
+export const $ = (id) => document.getElementById(id);
 export const el = {
   stage: $('stage'),
   title: $('title'),

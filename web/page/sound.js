@@ -52,7 +52,7 @@ const audio = (() => {
   }
 })();
 const buffers = new Map(); // file name -> AudioBuffer
-const playing = new Map(); // file name -> [voice]
+const playing = new Map(); // file name -> its voice
 const refused = new Map(); // file name -> why it cannot play, until it is told once
 const told = new Set();
 let beeping = null;
@@ -173,7 +173,8 @@ function fadeOut(voice, at) {
 function stopFile(name) {
   if (pending.has(name)) pending.set(name, false);
   if (!audio) return;
-  for (const voice of playing.get(name) || []) fadeOut(voice, audio.context.currentTime);
+  const voice = playing.get(name);
+  if (voice) fadeOut(voice, audio.context.currentTime);
   playing.delete(name);
 }
 
@@ -193,15 +194,14 @@ function playFile(name) {
     }
     return 3;
   }
-  for (const voice of playing.get(name) || []) voice.source?.stop();
+  playing.get(name)?.source?.stop();
   const voice = startVoice(buffer, audio.output, {
     withGain: true,
     ended: () => {
-      const voices = playing.get(name);
-      if (voices && voices.includes(voice)) playing.delete(name);
+      if (playing.get(name) === voice) playing.delete(name);
     },
   });
-  playing.set(name, [voice]);
+  playing.set(name, voice);
   return 0;
 }
 
@@ -252,14 +252,14 @@ let unlocked = false; // a gesture came while muted: the output starts with the 
 let stopTimer = null;
 
 function voices() {
-  const all = [...playing.values()].flat();
+  const all = [...playing.values()];
   return beeping ? [...all, beeping] : all;
 }
 
 // The files that ended by the clock while nothing was heard are done with.
 function forgetEnded() {
   const at = now() / 1000;
-  for (const [name, [voice]] of [...playing]) {
+  for (const [name, voice] of [...playing]) {
     if (!voice.source && !going(voice, at)) playing.delete(name);
   }
   if (beeping && !beeping.source && !going(beeping, at)) beeping = null;
