@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "pictures/deflate.h"
-#include "pictures/inflate.h"
 #include "playback/link.h"
 #include "playback/run_ahead.h"
 #include "replay_run.h"
@@ -140,7 +139,6 @@ std::vector<BadLink> bad_links() {
         {"cut in the middle", good.substr(0, good.size() / 2), LinkFault::damaged, "damaged"},
         {"a character altered", altered, LinkFault::damaged, "damaged"},
         {"something after it", good + "AAAA", LinkFault::damaged, "follows its checksum"},
-        {"a block with its own codes", "", LinkFault::damaged, "other than the fixed codes"},
         {"no end", link_of_packed(number(100 << 3)), LinkFault::damaged, "ends before"},
         {"bytes after the end", link_of_packed(end + "x"), LinkFault::damaged, "follows its game"},
         {"a time too long to read", link_of_packed("\xff\xff\xff\xff\xff\xff\x01" + end),
@@ -155,40 +153,7 @@ std::vector<BadLink> bad_links() {
 }
 
 TEST(Link, RefusesEveryBadLinkWithItsReason) {
-    std::vector<BadLink> cases = bad_links();
-    // zlib's own compressor writes a block with codes of its own for anything but a few bytes.
-    std::string packed;
-    for (int i = 0; i < 300; ++i) {
-        packed += number((static_cast<std::uint64_t>(i * 37 % 1000) << 3) | (i % 5));
-    }
-    packed += number(7);
-    uLongf size = compressBound(packed.size());
-    std::string stream(size, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
-                        reinterpret_cast<const Bytef*>(packed.data()), packed.size(), 9),
-              Z_OK);
-    stream.resize(size);
-    std::string text = "1.";
-    {
-        static constexpr char kBase64[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        std::uint32_t held = 0;
-        int bits = 0;
-        for (const char b : stream) {
-            held = (held << 8) | static_cast<std::uint8_t>(b);
-            for (bits += 8; bits >= 6; bits -= 6) {
-                text += kBase64[(held >> (bits - 6)) & 0x3F];
-            }
-        }
-        if (bits > 0) {
-            text += kBase64[(held << (6 - bits)) & 0x3F];
-        }
-    }
-    for (BadLink& c : cases) {
-        if (c.link.empty() && c.fault == LinkFault::damaged) {
-            c.link = text;
-        }
-    }
+    const std::vector<BadLink> cases = bad_links();
     for (const BadLink& c : cases) {
         try {
             playback::script_of_link(c.link);
@@ -201,53 +166,28 @@ TEST(Link, RefusesEveryBadLinkWithItsReason) {
     }
 }
 
-// zlib's own compressor, told to use the fixed codes only: its streams are what the reader reads.
-std::string zlib_fixed(const std::string& raw) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_FIXED), Z_OK);
-    std::string out(deflateBound(&z, raw.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-TEST(Inflate, ReadsZlibsFixedCodeStreamsAndItsOwnCompressors) {
-    std::mt19937 rng(11);
-    std::string noise(70000, '\0');
-    for (char& c : noise) {
-        c = static_cast<char>(rng() & 0xFF);
-    }
-    const std::string cases[] = {
-        "",
-        "a",
-        std::string(100000, 'x'),  // matches of 258 bytes, reaching back one byte
-        noise,                     // every literal, 8 and 9 bits, and several blocks from zlib
-        noise.substr(0, 40000) + noise.substr(7232, 400),  // a match 32 KiB back
-    };
-    for (const std::string& raw : cases) {
-        for (const std::string& stream : {zlib_fixed(raw), pictures::zlib_compress(raw)}) {
-            const pictures::Inflated back = pictures::zlib_inflate(stream, raw.size());
-            EXPECT_EQ(back.error, "") << raw.size() << " bytes";
-            EXPECT_EQ(back.bytes == raw, true) << raw.size() << " bytes";
-            if (!raw.empty()) {
-                const pictures::Inflated bounded = pictures::zlib_inflate(stream, raw.size() - 1);
-                EXPECT_TRUE(bounded.too_long) << raw.size() << " bytes";
-                EXPECT_TRUE(bounded.bytes.empty());
-            }
+// The same packed game recompressed by zlib, at any level and with any strategy: the same script.
+TEST(Link, ReadsAnyZlibStreamOfItsPackedGame) {
+    const Script game = held_keys(3000);
+    const std::string packed = playback::packed_script(game);
+    for (int level = 0; level <= 9; ++level) {
+        for (const int strategy :
+             {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+            z_stream z{};
+            ASSERT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy), Z_OK);
+            std::string stream(deflateBound(&z, packed.size()), '\0');
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+            z.avail_in = static_cast<uInt>(packed.size());
+            z.next_out = reinterpret_cast<Bytef*>(stream.data());
+            z.avail_out = static_cast<uInt>(stream.size());
+            ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+            stream.resize(z.total_out);
+            deflateEnd(&z);
+            const Script back = playback::script_of_link("1." + playback::url_safe_base64(stream));
+            EXPECT_EQ(back.inputs, game.inputs) << level << " " << strategy;
+            EXPECT_EQ(back.end, game.end) << level << " " << strategy;
         }
     }
-}
-
-TEST(Inflate, RefusesAStreamWhoseChecksumIsNotItsData) {
-    std::string stream = pictures::zlib_compress("0 key 37\n2500 key 40\n");
-    ASSERT_EQ(pictures::zlib_inflate(stream, 100).error, "");
-    stream.back() = static_cast<char>(stream.back() ^ 1);
-    EXPECT_EQ(pictures::zlib_inflate(stream, 100).error, "its checksum does not match its data");
 }
 
 // A played game's link, taken at any moment, replays to the state the game was in then.
