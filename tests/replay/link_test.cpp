@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -133,6 +136,9 @@ std::vector<BadLink> bad_links() {
          "character"},
         {"an unknown format", "2" + good.substr(1), LinkFault::unknown_format, "format 2"},
         {"format 0", "0" + good.substr(1), LinkFault::unknown_format, "format 0"},
+        {"format 1 with a leading zero", "0" + good, LinkFault::unknown_format, "format 01"},
+        {"a later format", "10" + good.substr(1), LinkFault::unknown_format,
+         "format 10, which this version of the game does not read"},
         {"no data", "1.", LinkFault::damaged, "too short"},
         {"cut short by one character", good.substr(0, good.size() - 1), LinkFault::damaged,
          "damaged"},
@@ -188,6 +194,57 @@ TEST(Link, ReadsAnyZlibStreamOfItsPackedGame) {
             EXPECT_EQ(back.end, game.end) << level << " " << strategy;
         }
     }
+}
+
+// docs/LINKS.md's example: its script's link, its zlib stream and its packed bytes are the real
+// writer's and reader's.
+TEST(Link, IsWrittenAndReadAsItsDocumentShows) {
+    std::ifstream file(GOBIX_SOURCE_DIR "/docs/LINKS.md");
+    ASSERT_TRUE(file) << "docs/LINKS.md";
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const auto block_after = [&](const std::string& marker) {
+        const std::size_t from = page.find("```\n", page.find(marker)) + 4;
+        return page.substr(from, page.find("```", from) - from);
+    };
+    const auto hex_of = [](const std::string& bytes) {
+        std::string out;
+        for (const char b : bytes) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            out += kDigits[static_cast<std::uint8_t>(b) >> 4];
+            out += kDigits[static_cast<std::uint8_t>(b) & 15];
+        }
+        return out;
+    };
+    std::istringstream script_text(block_after("<!-- example script -->"));
+    const Script script = playback::parse_script(script_text);
+    const std::string link = block_after("<!-- example link -->");
+    ASSERT_EQ(link.back(), '\n');
+    EXPECT_EQ(playback::link_fragment(script) + "\n", link);
+    const Script back = playback::script_of_link(link);
+    EXPECT_EQ(back.inputs, script.inputs);
+    EXPECT_EQ(back.end, script.end);
+
+    // The stream of step 2, and the packed bytes of the table's first column.
+    const std::size_t stream_at = page.find("the zlib stream `") + 17;
+    std::string stream = page.substr(stream_at, page.find('`', stream_at) - stream_at);
+    stream.erase(std::remove(stream.begin(), stream.end(), ' '), stream.end());
+    EXPECT_EQ(hex_of(pictures::zlib_compress(playback::packed_script(script))), stream);
+    std::string packed;
+    std::istringstream table(page.substr(page.find("<!-- example packed -->")));
+    for (std::string row; std::getline(table, row);) {
+        if (row.rfind("| `", 0) != 0) {
+            continue;
+        }
+        const std::string cell = row.substr(2, row.find(" |", 2) - 2);
+        for (const char c : cell) {
+            if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+                packed += c;
+            }
+        }
+    }
+    EXPECT_EQ(hex_of(playback::packed_script(script)), packed);
+    EXPECT_EQ(packed.size(), 22u);
 }
 
 // A played game's link, taken at any moment, replays to the state the game was in then.
