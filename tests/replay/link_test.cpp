@@ -8,6 +8,7 @@
 #include <cctype>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "pictures/deflate.h"
@@ -194,6 +195,75 @@ TEST(Link, ReadsAnyZlibStreamOfItsPackedGame) {
             EXPECT_EQ(back.end, game.end) << level << " " << strategy;
         }
     }
+}
+
+// Each number in as few 7-bit groups as it needs: 127 in one, every power 2^(7k) in k + 1.
+TEST(Link, PacksANumberInTheFewestGroups) {
+    const struct {
+        playback::Millis t;
+        std::string bytes;
+    } cases[] = {
+        {15, std::string("\x78", 1)},                        // 15 * 8 + 0 = 127
+        {16, std::string("\x80\x01", 2)},                    // 128
+        {2048, std::string("\x80\x80\x01", 3)},              // 2^14
+        {262144, std::string("\x80\x80\x80\x01", 4)},        // 2^21
+        {33554432, std::string("\x80\x80\x80\x80\x01", 5)},  // 2^28
+    };
+    for (const auto& c : cases) {
+        const Script s{{{c.t, kKey, 37}}, c.t};
+        EXPECT_EQ(playback::packed_script(s), c.bytes + '\x07') << c.t;
+        const Script back = playback::script_of_link(playback::link_fragment(s));
+        EXPECT_EQ(back.inputs, s.inputs) << c.t;
+    }
+}
+
+// The bounds at their very edge: 64 KiB of text is read and one character more is not; a game
+// whose two gaps of six hours each pass ten hours together is too long, each alone is not.
+TEST(Link, HoldsItsBoundsAtTheirEdge) {
+    const std::string fragment = playback::link_fragment({{{100, kKey, 37}}, 5000});
+    const std::string address = "https://example.org/#" + fragment;
+    const std::string exactly = std::string(playback::kLongestLink - address.size(), ' ') + address;
+    ASSERT_EQ(exactly.size(), playback::kLongestLink);
+    EXPECT_EQ(playback::script_of_link(exactly).end, 5000);
+    try {
+        playback::script_of_link(" " + exactly);
+        ADD_FAILURE() << "a link of 64 KiB and one character read";
+    } catch (const LinkError& error) {
+        EXPECT_EQ(error.fault(), LinkFault::too_long);
+    }
+
+    constexpr playback::Millis kSixHours = 6 * 60 * 60 * 1000;
+    EXPECT_EQ(playback::script_of_link(link_of_packed(number(kSixHours << 3 | 7))).end, kSixHours);
+    try {
+        playback::script_of_link(
+            link_of_packed(number(kSixHours << 3) + number(kSixHours << 3 | 7)));
+        ADD_FAILURE() << "twelve hours read";
+    } catch (const LinkError& error) {
+        EXPECT_EQ(error.fault(), LinkFault::too_long);
+        EXPECT_NE(std::string(error.what()).find("10 hours"), std::string::npos) << error.what();
+    }
+}
+
+// A character added to a whole link is refused, whatever the bits its last character left over:
+// when they were none, the character alone would hold no byte.
+TEST(Link, IsRefusedWithOneCharacterMore) {
+    std::set<std::size_t> left_over;
+    Script s;
+    for (int n = 0; n < 12; ++n) {
+        s.inputs.push_back({n * 997, kKey, 37 + n % 4});
+        s.end = n * 997 + 5;
+        const std::string fragment = playback::link_fragment(s);
+        left_over.insert((fragment.size() - 2) % 4);
+        for (const char more : {'A', 'Q', '_'}) {
+            try {
+                playback::script_of_link(fragment + more);
+                ADD_FAILURE() << fragment << more << ": read";
+            } catch (const LinkError& error) {
+                EXPECT_EQ(error.fault(), LinkFault::damaged) << fragment << more;
+            }
+        }
+    }
+    EXPECT_EQ(left_over, (std::set<std::size_t>{0, 2, 3}));
 }
 
 // docs/LINKS.md's example: its script's link, its zlib stream and its packed bytes are the real
