@@ -36,7 +36,7 @@ function module() {
   return game();
 }
 
-// A demo waits for the sounds' lengths: its blocking sounds must hold it as they held the game.
+// A demo waits for the sounds to be loaded, so that the first of them plays on time.
 let soundsLearned = Promise.resolve();
 export function whenSoundsLearned(promise) {
   soundsLearned = promise;
