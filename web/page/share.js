@@ -246,8 +246,9 @@ window.addEventListener('keydown', (event) => {
   }
 }, true);
 
-// The player's own game (playing, paused or in its game over's tune) goes on whatever link or
-// file arrives: a demo waits for the title.
+// Whether the player's own game is on (playing, paused or in its game over's tune): then it goes
+// on whatever link or file arrives, and the page's last line about one is cleared; a demo waits
+// for the title.
 function playersGame() {
   if (gobix.screen !== 'game' || gobix.demo) return false;
   sayOnPage('');
