@@ -53,7 +53,8 @@ case $case in
 esac
 coproc LISTENER { exec "$here/silent_display.py" "$transport" "$address" $mode; }
 listener=$LISTENER_PID
-read -r -t 10 ready <&"${LISTENER[0]}"
+# A loaded machine can take seconds to start python.
+read -r -t 30 ready <&"${LISTENER[0]}"
 [[ ${ready:-} == listening ]] || fail "the silent listener did not start"
 
 cd "$work"
