@@ -269,6 +269,7 @@ describe('a demo', () => {
       assert.equal(await page.locator('#page-message').textContent(), line, what);
       assert.equal(await page.locator('#page-message').isVisible(), true, what);
       assert.equal(lines.filter((l) => l.startsWith('gobix: link: ')).length, 1, `${what}: ${lines.join('\n')}`);
+      if (what === 'oversized') assert.ok(lines.includes('gobix: link: longer than the longest link'), lines.join('\n'));
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       assert.equal(await page.evaluate(() => window.gobix.hacked), undefined, what);
       await context.close();
@@ -279,10 +280,11 @@ describe('a demo', () => {
       ['not text', Buffer.from([0xff, 0xfe, 0x00, 0x80]), 'Ce fichier ne contient pas de partie lisible.'],
     ];
     for (const [what, content, line] of files) {
-      const { page, context } = await open(env.browser, env.server.url);
+      const { page, context, lines } = await open(env.browser, env.server.url);
       await page.locator('#open-file').setInputFiles({ name: 'x.txt', mimeType: 'text/plain', buffer: Buffer.from(content) });
       await page.waitForFunction(() => window.gobix.message !== '', null, { timeout: kDeadline });
       assert.equal(await page.locator('#page-message').textContent(), line, what);
+      if (what === 'too long') assert.ok(lines.includes('gobix: file: the file is longer than 64 KiB'), lines.join('\n'));
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', what);
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       await context.close();

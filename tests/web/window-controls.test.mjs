@@ -305,6 +305,24 @@ describe('M', () => {
     assert.ok(silent - started < length + 500, `silent ${Math.round(silent - started)} ms after the tune began, ${length} ms long`);
   });
 
+  it('is kept on this device through a reload, and forgotten once the sound is back', async () => {
+    const { page } = await open(env.browser, env.server.url);
+    assert.equal(await page.evaluate(() => window.gobix.muted), false);
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => localStorage.getItem('gobix.muted')), '1');
+    await page.reload();
+    await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.muted), true);
+    assert.ok(await shown(page, 'mute-sign'));
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => !window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => localStorage.getItem('gobix.muted')), null);
+    await page.reload();
+    await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.muted), false);
+  });
+
   it('muted, a capture still holds the game for the whole caught tune', async () => {
     const { page } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, {
       init: () => localStorage.setItem('gobix.muted', '1'),
