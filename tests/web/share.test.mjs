@@ -80,6 +80,20 @@ describe('the link of a game played with keys', () => {
     assert.equal(runnerState(nodeRunner, taken.link), taken.state, 'node runner');
   });
 
+  it('holds each key as the desktop codes it: F1 is 112, F12 123', async () => {
+    const { page, context } = await open(env.browser, env.server.url);
+    await go(page);
+    for (const key of ['F1', 'ArrowRight', 'F12']) await page.keyboard.press(key);
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    const link = await page.evaluate(() => window.gobix.shareLink());
+    await context.close();
+    const keys = execFileSync(nativeRunner, ['--link', link, '--only', 'key'],
+      { cwd: env.runner.folder, encoding: 'utf8' }).trim().split('\n').map((l) => JSON.parse(l).code);
+    assert.deepEqual(keys.filter((code) => code !== 80), [112, 39, 123]);
+  });
+
   it('is offered with its file during a game over\'s tune, and verifies the score it finished on', async () => {
     const { page, context } = await open(env.browser, env.server.url);
     await go(page);
@@ -149,6 +163,55 @@ describe('a demo', () => {
     await page.waitForFunction(() => window.gobix.screen === 'title' && !window.gobix.demo, null, { timeout: kDeadline });
     assert.equal(await page.locator('#demo-bar').isVisible(), false);
     await context.close();
+  });
+
+  it('its bar answers one click and the keyboard; "Aller à la fin" leaves no pause behind', async () => {
+    const { page, context } = await open(env.browser, `${env.server.url}#${botLink}`);
+    await waitForState(page, (s) => s.t > 300, 'the demo under way');
+    await page.locator('#demo-pause').click();
+    assert.equal(await page.locator('#demo-pause').textContent(), 'Reprendre');
+    assert.ok(await standsStill(page), 'one click on Pause left the demo playing');
+    // The keys a demo takes no notice of go on to the control with the focus: Space presses the
+    // bar's focused button. P stays the window's, typed into no box.
+    await page.evaluate(() => document.getElementById('demo-pause').focus());
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => !window.gobix.demoPaused, null, { timeout: kDeadline });
+    const going = await state(page);
+    await waitForState(page, (s) => s.t > going.t + 300, 'the demo playing on');
+    await page.evaluate(() => document.getElementById('text2').focus());
+    await page.keyboard.press('p');
+    assert.equal(await page.locator('#text2').inputValue(), 'Text2');
+    await page.locator('#demo-pause').click();
+    await page.locator('#demo-end').click();
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline });
+    assert.equal(await page.locator('#demo-pause').textContent(), 'Pause');
+    assert.equal(await page.locator('#demo-pause').getAttribute('aria-pressed'), 'false');
+    await context.close();
+  });
+
+  it('plays flat out with ?speed=max: its minute and a half in less time than that', async () => {
+    const { page, context } = await open(env.browser, `${env.server.url}?speed=max#${botLink}`);
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    assert.equal(await page.evaluate(() => window.gobix.state), botState);
+    await context.close();
+  });
+
+  it('reads a file of exactly 64 KiB, and refuses one a byte longer', async () => {
+    const script = '0 key 39\n8000 end\n';
+    const padded = (size) => `${script}# ${'x'.repeat(size - script.length - 3)}\n`;
+    for (const [size, plays] of [[64 * 1024, true], [64 * 1024 + 1, false]]) {
+      const { page, context } = await open(env.browser, env.server.url);
+      const text = padded(size);
+      assert.equal(Buffer.byteLength(text), size);
+      await page.locator('#open-file').setInputFiles({ name: 'partie.txt', mimeType: 'text/plain', buffer: Buffer.from(text) });
+      if (plays) {
+        await page.waitForFunction(() => window.gobix.demo && window.gobix.screen === 'game', null, { timeout: kDeadline });
+      } else {
+        await page.waitForFunction(() => window.gobix.message !== '' && window.gobix.message !== undefined, null, { timeout: kDeadline });
+        assert.equal(await page.evaluate(() => window.gobix.message), 'Ce fichier de partie est trop long pour être lu.');
+      }
+      await context.close();
+    }
   });
 
   it('goes its own way whatever keys and touches come', async () => {
@@ -251,6 +314,7 @@ describe('a demo', () => {
       assert.equal(await page.locator('#page-message').textContent(), line, what);
       assert.equal(await page.locator('#page-message').isVisible(), true, what);
       assert.equal(lines.filter((l) => l.startsWith('gobix: link: ')).length, 1, `${what}: ${lines.join('\n')}`);
+      if (what === 'oversized') assert.ok(lines.includes('gobix: link: longer than the longest link'), lines.join('\n'));
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       assert.equal(await page.evaluate(() => window.gobix.hacked), undefined, what);
       await context.close();
@@ -261,10 +325,11 @@ describe('a demo', () => {
       ['not text', Buffer.from([0xff, 0xfe, 0x00, 0x80]), 'Ce fichier ne contient pas de partie lisible.'],
     ];
     for (const [what, content, line] of files) {
-      const { page, context } = await open(env.browser, env.server.url);
+      const { page, context, lines } = await open(env.browser, env.server.url);
       await page.locator('#open-file').setInputFiles({ name: 'x.txt', mimeType: 'text/plain', buffer: Buffer.from(content) });
       await page.waitForFunction(() => window.gobix.message !== '', null, { timeout: kDeadline });
       assert.equal(await page.locator('#page-message').textContent(), line, what);
+      if (what === 'too long') assert.ok(lines.includes('gobix: file: the file is longer than 64 KiB'), lines.join('\n'));
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', what);
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       await context.close();
