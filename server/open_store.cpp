@@ -1,0 +1,21 @@
+#include "server/open_store.h"
+
+#include <filesystem>
+
+#include "server/sqlite_store.h"
+
+namespace gobix::scores {
+
+std::unique_ptr<Store> open_store(const Options& options) {
+    if (options.database) {
+        throw StoreUnavailable("this build has no PostgreSQL store");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.data, error);
+    if (error) {
+        throw StoreUnavailable("cannot make " + options.data + ": " + error.message());
+    }
+    return std::make_unique<SqliteStore>(std::filesystem::path(options.data) / "scores.sqlite3");
+}
+
+}  // namespace gobix::scores
