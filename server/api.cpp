@@ -165,7 +165,7 @@ class Handlers {
 
 // Wraps a handler: a store that cannot answer now is told as such, never as a crash.
 template <typename Handle>
-httplib::Server::Handler guarded(std::shared_ptr<Handlers> handlers, Handle handle) {
+httplib::Server::Handler guarded(const std::shared_ptr<Handlers>& handlers, Handle handle) {
     return [handlers, handle](const httplib::Request& request, httplib::Response& response) {
         try {
             ((*handlers).*handle)(request, response);
@@ -205,10 +205,11 @@ void add_routes(httplib::Server& server, Services services) {
                               "No such request."});
         }
     });
-    server.set_exception_handler(
-        [](const httplib::Request& /*request*/, httplib::Response& response, std::exception_ptr) {
-            refuse(response, {500, "internal", "The server failed on this request."});
-        });
+    server.set_exception_handler([](const httplib::Request& /*request*/,
+                                    httplib::Response& response,
+                                    const std::exception_ptr& /*error*/) {
+        refuse(response, {500, "internal", "The server failed on this request."});
+    });
     if (services.site != nullptr) {
         const Site* site = services.site;
         server.Get(".*", [site](const httplib::Request& request, httplib::Response& response) {

@@ -147,7 +147,7 @@ void Site::serve(const httplib::Request& request, httplib::Response& response) c
         return;
     }
     response.status = 200;
-    response.set_content(std::move(bytes), std::string(type_of(*file)).c_str());
+    response.set_content(bytes, std::string(type_of(*file)).c_str());
 }
 
 }  // namespace gobix::scores

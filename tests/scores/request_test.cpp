@@ -35,9 +35,10 @@ TEST(NameRule, KeepsLettersDigitsAndFivePunctuations) {
         {" lead", false},
         {"trail ", false},
         {"e\xcc\x81", false},  // e and a combining acute: not NFC
+        // NOLINTNEXTLINE(misc-misleading-bidirectional): a right-to-left override, refused
         {"a\xe2\x80\xae"
          "b",
-         false},  // a right-to-left override
+         false},
         {"a\xe2\x80\x8f"
          "b",
          false},  // a right-to-left mark
@@ -85,7 +86,7 @@ TEST(EntryRequest, ReadsOnlyAnObjectWithTwoStrings) {
         {"", 400, "bad_request"},
         {std::string(70'000, '['), 400, "bad_request"},
         {R"({"link": "1.abc", "name": "<script>"})", 422, "name_refused"},
-        {R"({"link": "1.abc", "name": "a\u202eb"})", 422, "name_refused"},
+        {R"({"link": "1.abc", "name": "a\u202eb"})", 422, "name_refused"},  // a bidi override
         {R"({"link": "1.abc", "name": "a\u0000b"})", 422, "name_refused"},
         {std::string(kLongestBody + 1, ' '), 413, "too_large"},
     };
