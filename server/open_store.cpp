@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
+#include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 
 namespace gobix::scores {
 
 std::unique_ptr<Store> open_store(const Options& options) {
     if (options.database) {
-        throw StoreUnavailable("this build has no PostgreSQL store");
+        return std::make_unique<PostgresStore>(*options.database);
     }
     std::error_code error;
     std::filesystem::create_directories(options.data, error);

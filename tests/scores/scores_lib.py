@@ -85,7 +85,10 @@ def make_link(build, work, kind, seed, until, read=False):
     subprocess.run([os.path.join(build, "gobix-replay"), f"--{kind}", str(seed), "--until",
                     str(until), "--link-out", path, "--only", "none"],
                    cwd=build, check=True, timeout=300)
-    return open(path).read().strip() if read else path
+    if not read:
+        return path
+    with open(path) as made:
+        return made.read().strip()
 
 
 def script_link(build, work, name, script):
@@ -97,7 +100,8 @@ def script_link(build, work, name, script):
     subprocess.run([os.path.join(build, "gobix-replay"), script_path, "--link-out", link_path,
                     "--only", "none"], cwd=build, check=True, timeout=300,
                    stderr=subprocess.DEVNULL)
-    return open(link_path).read().strip()
+    with open(link_path) as made:
+        return made.read().strip()
 
 
 def finished_scores(build, work, link):

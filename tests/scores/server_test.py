@@ -49,8 +49,7 @@ class Fixture(unittest.TestCase):
         cls.work = tempfile.mkdtemp(prefix="scores-test-")
         cls.links = {}
         for kind, seed in (("bot", 1), ("bot", 2), ("bot", 3), ("random", 5)):
-            path = make_link(BUILD, cls.work, kind, seed, 600_000)
-            cls.links[f"{kind}{seed}"] = open(path).read().strip()
+            cls.links[f"{kind}{seed}"] = make_link(BUILD, cls.work, kind, seed, 600_000, read=True)
         # A player who never moves is caught four times: a finished game of 0 points. With a key
         # that does nothing pressed early, the same play from other inputs: a tie.
         cls.links["still"] = script_link(BUILD, cls.work, "still", "60000 end\n")
