@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -211,6 +212,10 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         close_connection(sock);
         return false;
     }
+    // An answer's head and body go in two writes: without this the body would wait for the
+    // client's delayed acknowledgement of the head.
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     DeadlineStream stream(sock, limits_.write_step);
     bool answered = true;
     for (std::size_t left = limits_.requests_per_connection; left > 0 && is_running(); --left) {

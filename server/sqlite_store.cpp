@@ -193,8 +193,19 @@ SqliteStore::~SqliteStore() = default;
 
 Added SqliteStore::add(const NewEntry& entry) {
     Lease c(*this);
-    run(c->db, "BEGIN IMMEDIATE");
     Added added;
+    // A game entered before is found without waiting for the writer.
+    sqlite3_stmt* known = c->query(by_digest, entry.digest);
+    if (c->step(known)) {
+        added.entry = c->entry_of(known);
+        added.duplicate = true;
+        sqlite3_reset(known);
+        added.entry.rank = c->rank(added.entry);
+        return added;
+    }
+    sqlite3_reset(known);
+    const std::lock_guard writer(writing_);
+    run(c->db, "BEGIN IMMEDIATE");
     sqlite3_stmt* inserted = c->query(insert, entry.name, entry.score, entry.level, entry.digest,
                                       entry.link, entry.entered);
     if (c->step(inserted)) {

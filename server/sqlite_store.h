@@ -28,6 +28,8 @@ class SqliteStore : public Store {
     class Lease;
 
     std::filesystem::path file_;
+    // One writer at a time, as SQLite allows: here, rather than in SQLite's sleeps while busy.
+    std::mutex writing_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 };
