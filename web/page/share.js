@@ -237,14 +237,9 @@ for (const button of [ui.demoPause, ui.demoEnd, ui.demoLeave, ...ui.rates]) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
 }
 
-// Escape leaves a demo for the title; no other key steers it (the module ignores them).
-window.addEventListener('keydown', (event) => {
-  if (gobix.demo && event.key === 'Escape') {
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    leaveDemo();
-  }
-}, true);
+// Whether a demo plays now: Escape leaves it for the title (input.js), no other key steers it
+// (the module ignores them).
+export const playingDemo = () => Boolean(gobix.demo);
 
 // ---- Files chosen or dropped ---------------------------------------------------------------
 async function playFile(file) {
