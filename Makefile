@@ -5,7 +5,7 @@ WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
 PORT ?= 8000
 
-.PHONY: all deps build run web web-run serve test test-sanitize fuzz bench check format clean package mutate
+.PHONY: all deps build run web web-run serve test test-sanitize fuzz bench check format format-check clean package mutate
 
 all: build
 
@@ -85,6 +85,10 @@ check: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, where a C++ file is not as clang-format would write it.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -237,14 +237,9 @@ for (const button of [ui.demoPause, ui.demoEnd, ui.demoLeave, ...ui.rates]) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
 }
 
-// Escape leaves a demo for the title; no other key steers it (the module ignores them).
-window.addEventListener('keydown', (event) => {
-  if (gobix.demo && event.key === 'Escape') {
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    leaveDemo();
-  }
-}, true);
+// Whether a demo plays now: Escape leaves it for the title (input.js), no other key steers it
+// (the module ignores them).
+export const playingDemo = () => Boolean(gobix.demo);
 
 // Whether the player's own game is on (playing, paused or in its game over's tune): then it goes
 // on whatever link or file arrives, and the page's last line about one is cleared; a demo waits
