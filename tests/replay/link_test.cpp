@@ -375,10 +375,9 @@ TEST(EndScore, OfAGameOverWhoseTuneStillPlaysIsTheFinishedGamesScore) {
     EXPECT_EQ(after.end_score, 0);
 
     // Played through at once on a silent window, as a demo learns its final score: the same.
-    const testing::SoundFolder sounds;
-    playback::SoundLengths lengths(sounds.path);
     for (const playback::Millis end : {over - 1, over, over + 1, over + testing::kHalleluj}) {
-        EXPECT_EQ(playback::score_at_end(random_script(7, end), lengths), ending_at(end).end_score)
+        EXPECT_EQ(playback::score_at_end(random_script(7, end), testing::known_lengths()),
+                  ending_at(end).end_score)
             << end;
     }
 }
