@@ -5,7 +5,7 @@
 
 namespace gobix::playback {
 
-nombre score_at_end(const Script& script, SoundLengths& lengths) {
+nombre score_at_end(const Script& script, const SoundLengths& lengths) {
     SilentWindow window;
     Session session(window, lengths);
     window.session = &session;

@@ -2,9 +2,6 @@
 
 namespace gobix::scores {
 
-playback::SoundLengths game_sound_lengths() {
-    // The sounds this build rendered, until the lengths are compiled into the program.
-    return playback::SoundLengths(GOBIX_BUILT_SOUNDS_DIR);
-}
+playback::SoundLengths game_sound_lengths() { return playback::built_in_sound_lengths(); }
 
 }  // namespace gobix::scores
