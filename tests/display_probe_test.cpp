@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -417,6 +418,53 @@ TEST(XAuthority, FindsTheCookieForTheAddressAndTheDisplay) {
     for (const Case& c : cases) {
         EXPECT_EQ(magic_cookie(bytes_of(c.file), XFamily::local, "box", "7"), c.found) << c.what;
     }
+}
+
+// The file the X libraries would read, named when it is there and no regular file: XAUTHORITY's
+// file, or ~/.Xauthority when XAUTHORITY is unset or empty.
+TEST(XAuthority, NamesAnAuthorityFileThatIsNoRegularFile) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("gobix-xauth-kinds-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "home");
+    const fs::path regular = folder / "regular";
+    const fs::path fifo = folder / "fifo";
+    std::fclose(std::fopen(regular.c_str(), "wb"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "home/.Xauthority").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::optional<std::string> xauthority;
+        std::string home;
+        std::optional<std::string> named;
+    };
+    const std::string home = (folder / "home").string();
+    const char* user_home = ::getenv("HOME");
+    const std::optional<std::string> saved_home =
+        user_home != nullptr ? std::optional<std::string>(user_home) : std::nullopt;
+    const Case cases[] = {
+        {"a regular file", regular.string(), home, std::nullopt},
+        {"a FIFO", fifo.string(), home, fifo.string()},
+        {"a device", "/dev/zero", home, "/dev/zero"},
+        {"a folder", folder.string(), home, folder.string()},
+        {"no such file", (folder / "none").string(), home, std::nullopt},
+        {"unset: ~/.Xauthority, a FIFO", std::nullopt, home, home + "/.Xauthority"},
+        {"empty: ~/.Xauthority, a FIFO", "", home, home + "/.Xauthority"},
+        {"unset, no ~/.Xauthority", std::nullopt, folder.string(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.xauthority) {
+            ::setenv("XAUTHORITY", c.xauthority->c_str(), 1);
+        } else {
+            ::unsetenv("XAUTHORITY");
+        }
+        ::setenv("HOME", c.home.c_str(), 1);
+        EXPECT_EQ(unreadable_authority_file(), c.named) << c.what;
+    }
+    ::unsetenv("XAUTHORITY");
+    if (saved_home) {
+        ::setenv("HOME", saved_home->c_str(), 1);
+    }
+    fs::remove_all(folder);
 }
 
 // The cookie comes from the file XAUTHORITY names or, when it is unset or empty, from

@@ -1,13 +1,15 @@
 // What moves the gobix on the page: the arrow keys, a gamepad and a touch swipe; and what holds
 // the game still: a hidden tab, the credits box, a page the browser froze. A sound the host lost
-// costs one console line and nothing else.
+// costs one console line and nothing else: the game still waits for the tunes' lengths as built.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  faceX, go, kDeadline, kMovableClock, open, pollUntil, serve, setHidden, setUpFile, site, state, stickTable,
-  virtualTime, waitForState,
+  faceX, go, kDeadline, kMovableClock, nativeRunner, open, pollUntil, serve, setHidden, setUpFile, site, state,
+  stickTable, virtualTime, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
 const env = setUpFile();
@@ -271,6 +273,7 @@ describe('touch', () => {
 // The game's silly.wav (one 16-byte format chunk at 12, its data chunk at 36) made into what the
 // desktop refuses though a browser would play it.
 const silly = readFileSync(join(site, 'gobixone/silly.wav'));
+const kSillyLength = wavMilliseconds(join(site, 'gobixone/silly.wav'));
 const withRiffSize = (bytes) => {
   bytes.writeUInt32LE(bytes.length - 8, 4);
   return bytes;
@@ -296,17 +299,23 @@ describe('a sound the page cannot play', () => {
     ...Object.entries(kRefusedByTheDesktop).map(([what, bytes]) => [what, { replace: { 'gobixone/silly.wav': bytes } }]),
   ];
   for (const [what, options] of cases) {
-    it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {
+    it(`${what}: silence with one console line; the capture holds the game as built, whose link replays alike`, async () => {
       const host = await serve(options);
       try {
         const { page, context, lines } = await open(env.browser, host.url);
         await go(page);
         await page.keyboard.press('Space');
-        // Caught at 5850 ms; the tune's 2 s would hold the restart until 7857 ms.
-        await waitForState(page, (s) => s.vies === 2 && s.t > 6500, 'the first capture and more play');
+        // Caught at 5850 ms; the game's own tune holds the restart for its length all the same.
+        await waitForState(page, (s) => s.vies === 2 && s.t > 9000, 'the first capture and more play');
         const sounds = await page.evaluate(() => window.gobix.sounds);
         const caught = sounds.findIndex((s) => s.name === 'silly.wav');
-        assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
+        assert.equal(sounds[caught + 1].virtual - sounds[caught].virtual, kSillyLength);
+        // Taken at one moment, nothing running between the two calls: the runner, in a folder
+        // without sounds, replays the link to the very same state.
+        const taken = await page.evaluate(() => ({ link: window.gobix.shareLink(), state: window.gobix.stateNow() }));
+        const replayed = execFileSync(nativeRunner, ['--link', taken.link, '--state', '--only', 'none'],
+          { cwd: tmpdir(), encoding: 'utf8' });
+        assert.equal(replayed.trim().split('\n').pop(), taken.state);
         // The line may come late (a file never sent is given up after a while); the second
         // capture asks for the sound again, which says nothing more.
         await pollUntil(() => lines.some((l) => l.includes('silly.wav')), () => 'nothing said of the sound');

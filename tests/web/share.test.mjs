@@ -21,6 +21,15 @@ function fragmentOf(link) {
   return link.slice(link.indexOf('#') + 1);
 }
 
+// Sets the open page's fragment, as one typed into its address; resolves once the page's own
+// handlers of the change have run.
+function setFragment(page, fragment) {
+  return page.evaluate((f) => new Promise((done) => {
+    window.addEventListener('hashchange', () => setTimeout(done, 0), { once: true });
+    location.hash = f;
+  }), fragment);
+}
+
 // The last line of `RUNNER --link LINK --state --only none`, native or for node.
 function runnerState(program, link) {
   const out = execFileSync(program, ['--link', link, '--state', '--only', 'none'],
@@ -250,6 +259,42 @@ describe('a demo', () => {
       assert.equal(await page.evaluate(() => window.gobix.state), botState, how);
       await context.close();
     }
+  });
+
+  it('waits for the title: the player\'s own game, playing or paused, goes on whatever link or file comes', async () => {
+    const script = readFileSync(join(env.runner.folder, 'bot.script'), 'utf8');
+    const { page, context } = await open(env.browser, env.server.url);
+    await go(page);
+    // Each resolves once the page's own handlers have had the event.
+    const arrivals = {
+      'a broken fragment': () => setFragment(page, 'not-a-link'),
+      'a good link\'s fragment': () => setFragment(page, fragmentOf(botLink)),
+      'a dropped script': () => page.evaluate((t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], 'gobix-partie.txt', { type: 'text/plain' }));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+        return new Promise((done) => setTimeout(done, 100));
+      }, script),
+    };
+    for (const paused of [false, true]) {
+      if (paused) {
+        await page.keyboard.press('p');
+        await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+      }
+      for (const [what, arrive] of Object.entries(arrivals)) {
+        const before = await state(page);
+        await arrive();
+        const where = `${what}, ${paused ? 'paused' : 'playing'}`;
+        assert.deepEqual(await page.evaluate(() => [window.gobix.screen, window.gobix.demo, window.gobix.message]),
+          ['game', false, ''], where);
+        if (paused) {
+          assert.ok(await standsStill(page, 300), `${where}: the paused game moved`);
+        } else {
+          await waitForState(page, (s) => s.t > before.t + 300, `${where}: the game going on`);
+        }
+      }
+    }
+    await context.close();
   });
 
   it('refuses a bad link or file in one French line, shows the title, and puts nothing of it in the page', async () => {
