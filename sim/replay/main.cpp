@@ -1,12 +1,14 @@
 // gobix-replay: the game's rules on a virtual clock, without a display or a sound card.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <istream>
 #include <memory>
 
+#include "files/input_stream.h"
 #include "files/regular_file.h"
 #include "pictures/png.h"
 #include "playback/link.h"
@@ -64,14 +66,28 @@ playback::Script script_of(const Options& options) {
     if (std::filesystem::is_directory(*options.script, error)) {
         throw UsageError("cannot read " + *options.script + ": it is a directory");
     }
-    std::ifstream in(*options.script, std::ios::binary);
-    if (!in) {
-        throw UsageError("cannot read " + *options.script);
+    gobix::InputStream input(*options.script);
+    const auto unreadable = [&](const std::string& why) {
+        return UsageError("cannot read " + *options.script + ": " + why);
+    };
+    if (!input.opened()) {
+        throw unreadable(std::strerror(input.error()));
     }
+    std::istream in(&input);
     try {
-        return playback::parse_script(in);
+        playback::Script script = playback::parse_script(in);
+        if (input.error() != 0) {
+            throw unreadable(std::strerror(input.error()));
+        }
+        return script;
     } catch (const playback::ScriptUnreadable& error) {
-        throw UsageError("cannot read " + *options.script + ": " + error.what());
+        throw unreadable(error.what());
+    } catch (const playback::ScriptError&) {
+        // A line cut short by a read that failed is the read's fault, not the script's.
+        if (input.error() != 0) {
+            throw unreadable(std::strerror(input.error()));
+        }
+        throw;
     }
 }
 
