@@ -35,20 +35,6 @@ int write_all(int fd, const std::string& bytes) {
     return 0;
 }
 
-void write_in_place(const std::string& bytes, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        cannot_write(path, errno);
-    }
-    const int error = write_all(fd, bytes);
-    if (::close(fd) != 0 && error == 0) {
-        cannot_write(path, errno);
-    }
-    if (error != 0) {
-        cannot_write(path, error);
-    }
-}
-
 // A new file beside `target`, made with the mode a new file gets there (0666 less the umask);
 // sets `name` to its name. Returns its descriptor, or -1 with errno set.
 int open_beside(const std::string& target, std::string& name) {
@@ -69,8 +55,7 @@ void write_whole_file(const std::string& bytes, const std::string& path) {
     struct stat there {};
     const bool exists = ::stat(path.c_str(), &there) == 0;
     if (exists && !S_ISREG(there.st_mode)) {
-        write_in_place(bytes, path);
-        return;
+        throw playback::WriteError("cannot write " + path + ": it is not a regular file");
     }
     // Through a symbolic link, the file it names is replaced, not the link.
     std::string target = path;
