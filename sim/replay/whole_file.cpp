@@ -10,13 +10,15 @@
 #include <cstring>
 
 #include "playback/json_lines.h"
+#include "playback/quoted.h"
 
 namespace gobix::replay {
 
 namespace {
 
 [[noreturn]] void cannot_write(const std::string& path, int error) {
-    throw playback::WriteError("cannot write " + path + ": " + std::strerror(error));
+    throw playback::WriteError("cannot write " + playback::quoted_name(path) + ": " +
+                               std::strerror(error));
 }
 
 // Every byte to `fd`; the errno of the first failure, or 0.
@@ -55,7 +57,8 @@ void write_whole_file(const std::string& bytes, const std::string& path) {
     struct stat there {};
     const bool exists = ::stat(path.c_str(), &there) == 0;
     if (exists && !S_ISREG(there.st_mode)) {
-        throw playback::WriteError("cannot write " + path + ": it is not a regular file");
+        throw playback::WriteError("cannot write " + playback::quoted_name(path) +
+                                   ": it is not a regular file");
     }
     // Through a symbolic link, the file it names is replaced, not the link.
     std::string target = path;

@@ -131,7 +131,7 @@ describe('a large or odd script', () => {
     for (const [name, text] of scripts) {
       const path = join(env.runner.folder, name);
       writeFileSync(path, text, 'latin1');
-      const reason = nativeRefusal(env.runner.folder, path).replace(`cannot read ${path}: `, '');
+      const reason = nativeRefusal(env.runner.folder, path).replace(`cannot read '${path}': `, '');
       const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=${name}&speed=max`);
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
       const told = lines.filter((l) => l.startsWith('gobix: replay') || l.startsWith('pageerror'));
