@@ -14,7 +14,6 @@
 #include "shell/widgets.h"
 #include "shell/zoom.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -80,8 +79,6 @@ class Form1 : public QDialog, public WindowPort {
     void toggle_pause();
     void toggle_sound();
     void catch_up();
-    // The maze's place on the window, at the zoom.
-    QRect board_rect() const;
     QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
 
     SoundOutput& sound_;
@@ -105,8 +102,6 @@ class Form1 : public QDialog, public WindowPort {
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
 };
 
 }  // namespace gobix

@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  go, kDeadline, kMovableClock, nativeRunner, open, pollUntil, serve, setHidden, setUpFile, site, state,
+  faceX, go, kDeadline, kMovableClock, nativeRunner, open, pollUntil, serve, setHidden, setUpFile, site, state,
   stickTable, virtualTime, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
@@ -57,6 +57,40 @@ describe('a hidden tab', () => {
     const resumed = await waitForState(page, (s) => s.t >= frozen.t + 500, 'half a second more');
     // It went on from where it stood: no jump over the hidden time.
     assert.ok(resumed.t - frozen.t <= Date.now() - shownAt + 200, `${resumed.t - frozen.t} ms`);
+    await context.close();
+  });
+});
+
+describe('a page opened in a hidden tab', () => {
+  it('stands still on its title until shown', async () => {
+    const { page, context } = await open(env.browser, env.server.url, {
+      init: () => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      },
+    });
+    const x = await faceX(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    // Fixed on purpose: real time in which a page shown would step its face and wake.
+    await page.waitForTimeout(1000);
+    assert.equal(await faceX(page), x, 'the face stepped in a hidden tab');
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
+    await setHidden(page, false);
+    await pollUntil(async () => (await faceX(page)) !== x, () => 'the face never stepped once shown');
+    await context.close();
+  });
+});
+
+describe('a tab hidden, then the window blurred', () => {
+  it('plays on with no sign once shown: only a seen window that loses the focus pauses', async () => {
+    const { page, context } = await playing();
+    await setHidden(page, true);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await setHidden(page, false);
+    const shown = await state(page);
+    await waitForState(page, (s) => s.t >= shown.t + 300, 'playing on once shown');
+    assert.equal(await page.evaluate(() => window.gobix.paused), false);
+    assert.equal(await page.locator('#pause-sign').isVisible(), false);
     await context.close();
   });
 });
@@ -137,6 +171,14 @@ describe('a gamepad', () => {
     await page.evaluate(() => { window.testPad.axes[0] = 0.9; });
     await waitForState(page, (s) => s.dir_x === 1 && s.gobix_x > left.gobix_x, 'the stick turning it right');
     await page.evaluate(() => { window.testPad.axes[0] = 0; });
+    // Paused, Start opens no box: the pause's sign stays the one thing over the board.
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    await button(9);
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 0))); // the box's own turn
+    assert.equal(await page.evaluate(() => document.getElementById('about').open), false);
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
     await button(9); // Start: "KC"
     await page.locator('#about').waitFor({ timeout: kDeadline });
     await button(0);

@@ -3,7 +3,7 @@
 // (layout.js) and the wake-ups (wakes.js). The rules and their clock run in the module
 // (web/*.cpp); the page only shows what they say and hands them the player's presses with the
 // browser's time. This file starts it all.
-import { gobix, el, now, say } from './shared.js';
+import { gobix, el, now, say, setScreen } from './shared.js';
 import { load } from './files.js';
 import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
@@ -70,7 +70,7 @@ const page = {
     el.title.hidden = inGame;
     el.game.hidden = !inGame;
     screenShown(inGame);
-    gobix.screen = inGame ? 'game' : 'title';
+    setScreen(inGame ? 'game' : 'title');
     if (inGame) {
       gameBegins();
       for (const box of [el.text1, el.text3]) {
