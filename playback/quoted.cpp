@@ -35,12 +35,10 @@ void append_escaped(std::string& out, unsigned char byte) {
     out += kDigits[byte & 0xf];
 }
 
-}  // namespace
-
-std::string quoted(std::string_view text) {
+std::string quoted_up_to(std::string_view text, std::size_t longest) {
     std::string out = "'";
     std::size_t at = 0;
-    while (at < text.size() && at < kLongestQuoted) {
+    while (at < text.size() && at < longest) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x20 && byte < 0x7f) {
             out += static_cast<char>(byte);
@@ -64,6 +62,21 @@ std::string quoted(std::string_view text) {
         out += "... (" + std::to_string(text.size()) + " bytes)";
     }
     return out;
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    return quoted_up_to(text, kLongestQuoted);
+}
+
+std::string quoted_name(std::string_view name) {
+    return quoted_up_to(name, kLongestQuotedName);
+}
+
+std::string with_quoted_name(std::string text, std::string_view name) {
+    const std::size_t at = name.empty() ? std::string::npos : text.find(name);
+    return at == std::string::npos ? text : text.replace(at, name.size(), quoted_name(name));
 }
 
 }  // namespace gobix::playback

@@ -50,8 +50,8 @@ namespace {
 // What the reader or the checks say of `path`, with the file's bare name in its place.
 std::string naming_the_file(std::string text, const std::string& path, std::string_view name) {
     const std::size_t at = text.find(path);
-    return at == std::string::npos ? playback::quoted(name) + ": " + text
-                                   : text.replace(at, path.size(), playback::quoted(name));
+    return at == std::string::npos ? quoted_name(name) + ": " + text
+                                   : text.replace(at, path.size(), quoted_name(name));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ SoundLengths read_sound_lengths(const std::filesystem::path& folder) {
             lengths.emplace(name, check.waited_milliseconds());
         }
         if (!problem.empty()) {
-            throw SoundFolderError("no lengths from " + playback::quoted(folder.string()) + ": " +
+            throw SoundFolderError("no lengths from " + quoted_name(folder.string()) + ": " +
                                    naming_the_file(problem, path, name));
         }
     }

@@ -1,12 +1,14 @@
 // gobix-replay: the game's rules on a virtual clock, without a display or a sound card.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <istream>
 #include <memory>
 
+#include "files/input_stream.h"
 #include "files/regular_file.h"
 #include "pictures/png.h"
 #include "playback/link.h"
@@ -37,16 +39,19 @@ playback::Script script_of_link(const std::string& text) {
     }
     // Looked at before it is opened: node's file system would wait on a pipe's writer.
     if (!std::filesystem::is_regular_file(status)) {
-        throw playback::LinkError(playback::LinkFault::not_a_link, text + " is not a regular file");
+        throw playback::LinkError(playback::LinkFault::not_a_link,
+                                  playback::quoted_name(text) + " is not a regular file");
     }
     const gobix::RegularFile file = gobix::read_regular_file(text, playback::kLongestLink);
     if (file.too_long) {
         throw playback::LinkError(playback::LinkFault::too_long,
-                                  "cannot read " + text + ": it is longer than " +
+                                  "cannot read " + playback::quoted_name(text) +
+                                      ": it is longer than " +
                                       std::to_string(playback::kLongestLink) + " bytes");
     }
     if (!file.error.empty()) {
-        throw playback::LinkError(playback::LinkFault::not_a_link, file.error);
+        throw playback::LinkError(playback::LinkFault::not_a_link,
+                                  playback::with_quoted_name(file.error, text));
     }
     return playback::script_of_link(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
@@ -62,16 +67,31 @@ playback::Script script_of(const Options& options) {
     // A directory opens as a stream that reads as empty: it would pass for an empty script.
     std::error_code error;
     if (std::filesystem::is_directory(*options.script, error)) {
-        throw UsageError("cannot read " + *options.script + ": it is a directory");
+        throw UsageError("cannot read " + playback::quoted_name(*options.script) +
+                         ": it is a directory");
     }
-    std::ifstream in(*options.script, std::ios::binary);
-    if (!in) {
-        throw UsageError("cannot read " + *options.script);
+    gobix::InputStream input(*options.script);
+    const auto unreadable = [&](const std::string& why) {
+        return UsageError("cannot read " + playback::quoted_name(*options.script) + ": " + why);
+    };
+    if (!input.opened()) {
+        throw unreadable(std::strerror(input.error()));
     }
+    std::istream in(&input);
     try {
-        return playback::parse_script(in);
+        playback::Script script = playback::parse_script(in);
+        if (input.error() != 0) {
+            throw unreadable(std::strerror(input.error()));
+        }
+        return script;
     } catch (const playback::ScriptUnreadable& error) {
-        throw UsageError("cannot read " + *options.script + ": " + error.what());
+        throw unreadable(error.what());
+    } catch (const playback::ScriptError&) {
+        // A line cut short by a read that failed is the read's fault, not the script's.
+        if (input.error() != 0) {
+            throw unreadable(std::strerror(input.error()));
+        }
+        throw;
     }
 }
 
@@ -85,7 +105,8 @@ int replay(const Options& options) {
         // Another game than the one built, so it is said: its verdicts hold for these sounds.
         settings.lengths = playback::read_sound_lengths(*options.sounds);
         std::cerr << "gobix-replay: the blocking sounds wait as long as the files in "
-                  << playback::quoted(*options.sounds) << " play, not as long as the game's own\n";
+                  << playback::quoted_name(*options.sounds)
+                  << " play, not as long as the game's own\n";
     }
     std::unique_ptr<Surface> surface;
     if (options.paints()) {

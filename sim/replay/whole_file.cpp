@@ -10,13 +10,15 @@
 #include <cstring>
 
 #include "playback/json_lines.h"
+#include "playback/quoted.h"
 
 namespace gobix::replay {
 
 namespace {
 
 [[noreturn]] void cannot_write(const std::string& path, int error) {
-    throw playback::WriteError("cannot write " + path + ": " + std::strerror(error));
+    throw playback::WriteError("cannot write " + playback::quoted_name(path) + ": " +
+                               std::strerror(error));
 }
 
 // Every byte to `fd`; the errno of the first failure, or 0.
@@ -33,20 +35,6 @@ int write_all(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(wrote);
     }
     return 0;
-}
-
-void write_in_place(const std::string& bytes, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        cannot_write(path, errno);
-    }
-    const int error = write_all(fd, bytes);
-    if (::close(fd) != 0 && error == 0) {
-        cannot_write(path, errno);
-    }
-    if (error != 0) {
-        cannot_write(path, error);
-    }
 }
 
 // A new file beside `target`, made with the mode a new file gets there (0666 less the umask);
@@ -69,8 +57,8 @@ void write_whole_file(const std::string& bytes, const std::string& path) {
     struct stat there {};
     const bool exists = ::stat(path.c_str(), &there) == 0;
     if (exists && !S_ISREG(there.st_mode)) {
-        write_in_place(bytes, path);
-        return;
+        throw playback::WriteError("cannot write " + playback::quoted_name(path) +
+                                   ": it is not a regular file");
     }
     // Through a symbolic link, the file it names is replaced, not the link.
     std::string target = path;

@@ -131,10 +131,12 @@ describe('a large or odd script', () => {
     for (const [name, text] of scripts) {
       const path = join(env.runner.folder, name);
       writeFileSync(path, text, 'latin1');
-      const reason = nativeRefusal(env.runner.folder, path).replace(`cannot read ${path}: `, '');
+      const reason = nativeRefusal(env.runner.folder, path).replace(`cannot read '${path}': `, '');
       const { page, context, lines } = await open(env.browser, `${env.server.url}?replay=${name}&speed=max`);
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', name);
-      const told = lines.filter((l) => l.startsWith('gobix: replay') || l.startsWith('pageerror'));
+      // The page says it once it has read the script, which takes a while for 64 MiB.
+      const saying = () => lines.filter((l) => l.startsWith('gobix: replay') || l.startsWith('pageerror'));
+      const told = await pollUntil(() => saying().length > 0 && saying(), () => `${name}: nothing said`);
       assert.deepEqual(told, [`gobix: replay ${name}: ${reason}`]);
       await context.close();
     }
