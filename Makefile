@@ -5,7 +5,7 @@ WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
 PORT ?= 8000
 
-.PHONY: all deps build run web web-run test test-sanitize fuzz bench check format format-check clean package
+.PHONY: all deps build run web web-run test test-sanitize fuzz bench check format format-check clean package mutate
 
 all: build
 
@@ -42,6 +42,12 @@ node_modules/.package-lock.json: package.json package-lock.json
 # The node and browser tests run on build-web/, so it is built before ctest starts.
 test: build web node_modules/.package-lock.json
 	ctest --preset default
+
+# Mutation testing of the page's JavaScript with Stryker, each mutant played through the page
+# tests that cover its module, in Chromium: slow (a browser run a mutant), so not part of `make
+# test`. MODULES="keep.js hints.js" mutates those alone; reports land in build/mutate/.
+mutate: build web node_modules/.package-lock.json
+	scripts/mutate-page $(MODULES)
 
 # The Debian package build/gobix_VERSION_ARCH.deb (CPack).
 package: build

@@ -40,7 +40,7 @@ class SilentWindow : public WindowPort {
 
 }  // namespace
 
-nombre score_at_end(const Script& script, SoundLengths& lengths) {
+nombre score_at_end(const Script& script, const SoundLengths& lengths) {
     SilentWindow window;
     Session session(window, lengths);
     window.session = &session;

@@ -26,9 +26,9 @@ namespace gobix::web {
 class GameScreen : public WindowPort {
   public:
     // A fresh game window at real time `now`: its load runs a new game and the timers start.
-    // With a script, its inputs are the only ones and it ends at the script's end. `lengths`
-    // holds the lengths of the sounds the page loaded.
-    GameScreen(playback::SoundLengths& lengths, double now,
+    // With a script, its inputs are the only ones and it ends at the script's end. Its blocking
+    // sounds hold the game for `lengths`.
+    GameScreen(const playback::SoundLengths& lengths, double now,
                std::optional<playback::Script> script = std::nullopt, bool flat_out = false);
 
     // A key pressed or "KC" clicked at real time `now`; taken when the game gets there.

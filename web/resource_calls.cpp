@@ -19,13 +19,12 @@ using gobix::web::Run;
 
 extern "C" {
 
-// A sound file the page has loaded: how long a wait for it holds the game, and whether it may
-// be played at all, by the desktop's checks; "" or what is wrong with it.
-EMSCRIPTEN_KEEPALIVE const char* gobix_learn_sound(const char* name, const unsigned char* bytes,
-                                                   int size) {
+// A sound file the page has loaded: whether it may be played at all, by the desktop's checks;
+// "" or what is wrong with it. A wait for it holds the game for the game's own length, whatever
+// the file holds.
+EMSCRIPTEN_KEEPALIVE const char* gobix_check_sound(const unsigned char* bytes, int size) {
     Run& r = run();
     const std::vector<std::uint8_t> file(bytes, bytes + std::max(size, 0));
-    r.lengths.learn(name, file);
     r.text = file.size() > gobix::kMaxSoundFileBytes ? "it is too large for a sound"
                                                      : gobix::check_sound(file).problem;
     return r.text.c_str();

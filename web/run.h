@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "playback/run_ahead.h"
+#include "playback/sound_length.h"
 #include "web/game_screen.h"
 #include "web/title_screen.h"
 #include "web/window_controls.h"
@@ -15,7 +15,9 @@
 namespace gobix::web {
 
 struct Run {
-    playback::SoundLengths lengths;
+    // The game as built waits for its own sounds' lengths, whichever files the page could load:
+    // a game played here replays to the same score in the runners.
+    const playback::SoundLengths lengths = playback::built_in_sound_lengths();
     std::optional<TitleScreen> title;
     std::unique_ptr<GameScreen> game;
     WindowControls controls;
