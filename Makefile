@@ -5,7 +5,7 @@ WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
 PORT ?= 8000
 
-.PHONY: all deps build run web web-run test test-sanitize fuzz bench check format format-check clean package mutate
+.PHONY: all deps build run web web-run serve test test-sanitize fuzz bench check format format-check clean package mutate
 
 all: build
 
@@ -33,6 +33,15 @@ web: deps
 web-run: web
 	@echo "GOBIX in a browser: open http://127.0.0.1:$(PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB)/site && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+# The page with its hall of fame: the site and gobix-scores on 127.0.0.1:$(SERVE_PORT), the
+# table kept in $(BUILD)/scores-data/.
+SERVE_PORT := $(if $(filter command line environment,$(origin PORT)),$(PORT),8080)
+serve: web
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $$(nproc) --target gobix-scores
+	$(BUILD)/gobix-scores --listen 127.0.0.1:$(SERVE_PORT) --data $(BUILD)/scores-data \
+	  --site $(WEB)/site
 
 # The browser tests' driver, as package-lock.json pins it; reinstalled only when the lock changes.
 node_modules/.package-lock.json: package.json package-lock.json
