@@ -62,9 +62,24 @@ void press_in_windows(PadPress press) {
     if (box == nullptr && game == nullptr && title == nullptr) {
         return;
     }
-    switch (frontend::pad_action(press, window, game != nullptr && game->stands_still())) {
-        case frontend::PadAction::none:
-            return;
+    const frontend::PadAction action =
+        frontend::pad_action(press, window, game != nullptr && game->stands_still());
+    if (action == frontend::PadAction::close_box) {
+        if (QAbstractButton* ok = box != nullptr ? box->button(QMessageBox::Ok) : nullptr) {
+            click_later(ok);
+        }
+        return;
+    }
+    if (action == frontend::PadAction::click_go) {
+        if (title != nullptr) {
+            click_later(title->go_button());
+        }
+        return;
+    }
+    if (game == nullptr) {
+        return;
+    }
+    switch (action) {
         case frontend::PadAction::key_left:
             return press_key(*game, Qt::Key_Left, {});
         case frontend::PadAction::key_right:
@@ -77,12 +92,9 @@ void press_in_windows(PadPress press) {
             return press_key(*game, Qt::Key_Space, QStringLiteral(" "));
         case frontend::PadAction::click_about:
             return click_later(game->about_button());
+        case frontend::PadAction::none:
         case frontend::PadAction::click_go:
-            return click_later(title->go_button());
         case frontend::PadAction::close_box:
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-                click_later(ok);
-            }
             return;
     }
 }

@@ -131,6 +131,19 @@ QRect designed(const frontend::Sign& sign, const Zoom& zoom) {
     return zoom.pixels({p.left, p.top, p.width + shadow, p.height + shadow});
 }
 
+// The pixels that differ between two grabs of a window, inside `place` and outside it.
+std::pair<int, int> changed_inside_and_out(const QImage& before, const QImage& after, QRect place) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                (place.contains(x, y) ? inside : outside) += 1;
+            }
+        }
+    }
+    return {inside, outside};
+}
+
 QImage grabbed(QWidget& window) {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -148,20 +161,27 @@ TEST(Design, TheSignsShowAtTheirDesignPlacesAtEachZoom) {
         }
         // The yellow already shown ("SCORE") counts as outside both before and after.
         const int yellow_before = yellow_inside_and_out(grabbed(game), QRect()).second;
+        const QImage sounding = grabbed(game);
         QTest::keyClick(game.text_box(2), Qt::Key_M);
         ASSERT_TRUE(sound.muted());
         const QRect mute = designed(frontend::kGameMuteSign, game.zoom());
-        const auto [muted_in, muted_out] = yellow_inside_and_out(grabbed(game), mute);
+        const QImage muted = grabbed(game);
+        const auto [muted_in, muted_out] = yellow_inside_and_out(muted, mute);
         EXPECT_GT(muted_in, mute.height());
         EXPECT_EQ(muted_out, yellow_before);
+        EXPECT_EQ(changed_inside_and_out(sounding, muted, mute).second, 0);
         QTest::keyClick(game.text_box(2), Qt::Key_M);
 
+        const QImage playing = grabbed(game);
         QTest::keyClick(game.text_box(2), Qt::Key_P);
         ASSERT_TRUE(game.paused());
         const QRect pause = designed(frontend::kPauseSign, game.zoom());
-        const auto [paused_in, paused_out] = yellow_inside_and_out(grabbed(game), pause);
+        const QImage paused = grabbed(game);
+        const auto [paused_in, paused_out] = yellow_inside_and_out(paused, pause);
         EXPECT_GT(paused_in, pause.width() * 2);
         EXPECT_EQ(paused_out, yellow_before);
+        // Its shadow too stays in its place: nothing else of the window changed.
+        EXPECT_EQ(changed_inside_and_out(playing, paused, pause).second, 0);
         game.close();
 
         Form2 title(sound);

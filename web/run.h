@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "playback/run_ahead.h"
+#include "playback/sound_length.h"
 #include "web/game_screen.h"
 #include "web/title_screen.h"
 #include "web/window_controls.h"
