@@ -82,8 +82,13 @@ void Form1::create_controls() {
     // In creation order; the hidden image controls are the tile set.
     command1_ = new FocusButton(QStringLiteral("KC"), this);
     layout_.add(command1_, {-30, 15, 405, 285});
-    connect(command1_, &QPushButton::clicked, this,
-            [this] { add_input(playback::Input::Kind::click, 0, 0); });
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        if (paused_.on()) {
+            Command1_Click(*this);  // the credits box only, shown while the game stays paused
+        } else {
+            add_input(playback::Input::Kind::click, 0, 0);
+        }
+    });
 
     text3_ = make_score_box(this, kRed);
     layout_.add(text3_, {5640, 75, 1215, 360}, {{12, true}});
