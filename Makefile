@@ -5,7 +5,7 @@ WEB := build-web
 # The port of `make web-run`'s server on 127.0.0.1.
 PORT ?= 8000
 
-.PHONY: all deps build run web web-run test test-sanitize fuzz bench check format clean package
+.PHONY: all deps build run web web-run serve test test-sanitize fuzz bench check format format-check clean package mutate
 
 all: build
 
@@ -34,6 +34,15 @@ web-run: web
 	@echo "GOBIX in a browser: open http://127.0.0.1:$(PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB)/site && python3 -m http.server --bind 127.0.0.1 $(PORT)
 
+# The page with its hall of fame: the site and gobix-scores on 127.0.0.1:$(SERVE_PORT), the
+# table kept in $(BUILD)/scores-data/.
+SERVE_PORT := $(if $(filter command line environment,$(origin PORT)),$(PORT),8080)
+serve: web
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $$(nproc) --target gobix-scores
+	$(BUILD)/gobix-scores --listen 127.0.0.1:$(SERVE_PORT) --data $(BUILD)/scores-data \
+	  --site $(WEB)/site
+
 # The browser tests' driver, as package-lock.json pins it; reinstalled only when the lock changes.
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --prefer-offline --no-audit --no-fund
@@ -42,6 +51,12 @@ node_modules/.package-lock.json: package.json package-lock.json
 # The node and browser tests run on build-web/, so it is built before ctest starts.
 test: build web node_modules/.package-lock.json
 	ctest --preset default
+
+# Mutation testing of the page's JavaScript with Stryker, each mutant played through the page
+# tests that cover its module, in Chromium: slow (a browser run a mutant), so not part of `make
+# test`. MODULES="keep.js hints.js" mutates those alone; reports land in build/mutate/.
+mutate: build web node_modules/.package-lock.json
+	scripts/mutate-page $(MODULES)
 
 # The Debian package build/gobix_VERSION_ARCH.deb (CPack).
 package: build
@@ -70,6 +85,10 @@ check: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, where a C++ file is not as clang-format would write it.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -18,6 +18,12 @@ RegularFile failed(const std::string& what) {
 }  // namespace
 
 RegularFile read_regular_file(const std::string& path, std::size_t longest) {
+    // Looked at before it is opened as well: node's file system drops O_NONBLOCK, and its open
+    // of a FIFO would wait for a writer.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        return {{}, path + " is not a regular file", false};
+    }
     const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         return failed("cannot open " + path);

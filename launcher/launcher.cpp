@@ -16,24 +16,22 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/key_list.h"
+
 namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kHelp =
+constexpr const char* kHelpHead =
     "Usage: gobix [--help | --version]\n"
     "\n"
     "GOBIX, a small single-player maze game with its texts in French. The title window's\n"
     "\"GO !\" opens the maze: steer the yellow gobix, eat the dots and the bonus, and keep\n"
     "away from the three skulls. \"KC\" shows the credits box.\n"
     "\n"
-    "Keys:\n"
-    "  arrows     choose the direction; the gobix goes on until a wall stops it\n"
-    "  Space      stop on the next cell\n"
-    "  Enter      press the button that has the focus (\"GO !\" on the title window)\n"
-    "  P, Pause   pause the game; the same key again goes on\n"
-    "  F11        fullscreen, and back\n"
-    "  Escape     end the program (while a capture's or game over's sound plays, at its end)\n"
+    "Keys:\n";
+
+constexpr const char* kHelpTail =
     "\n"
     "Gamepad: the D-pad or the left stick for the arrows, the south button (A) for Space\n"
     "or \"GO !\", Start for the credits box.\n"
@@ -44,6 +42,15 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --help     show this and end\n"
     "  --version  show the version and end\n";
+
+void print_help() {
+    std::fputs(kHelpHead, stdout);
+    for (const gobix::frontend::KeyHelp& key : gobix::frontend::kDesktopKeys) {
+        std::printf("  %-9.*s  %.*s\n", static_cast<int>(key.keys.size()), key.keys.data(),
+                    static_cast<int>(key.effect.size()), key.effect.data());
+    }
+    std::fputs(kHelpTail, stdout);
+}
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "gobix: %s\n", message.c_str());
@@ -82,7 +89,7 @@ void answer_options(int argc, char* argv[]) {
     }
     const std::string_view option = argv[1];
     if (argc == 2 && option == "--help") {
-        std::fputs(kHelp, stdout);
+        print_help();
     } else if (argc == 2 && option == "--version") {
         std::puts("gobix " GOBIX_VERSION);
     } else {

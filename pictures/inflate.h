@@ -1,7 +1,8 @@
-// The decompressor for what zlib_compress (pictures/deflate.h) writes: a zlib stream of blocks in
-// deflate's fixed Huffman codes, or stored as they are. It reads outside input (a shared game's
-// link), so it trusts none of it: every code, length and distance is checked, the output never
-// grows past its bound, and the stream must end with its own Adler-32 and nothing after it.
+// A complete zlib decompressor (RFC 1950 around RFC 1951): stored blocks, blocks in the fixed
+// Huffman codes and blocks with codes of their own, any window the header may name. It reads
+// outside input (a shared game's link), so it trusts none of it: every code, length and distance
+// is checked, the output is refused the moment it would grow past its bound (never allocating
+// more than that bound), and the stream must end with its own Adler-32 and nothing after it.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,8 @@ struct Inflated {
     bool too_long = false;  // refused because it held more than `longest` bytes
 };
 
-// A zlib stream (RFC 1950) whose blocks are stored or use the fixed codes (RFC 1951, 3.2.4 and
-// 3.2.6); a block with codes of its own is refused, as no stream this game writes has one.
+// The bytes of a zlib stream of at most `longest` bytes. A stream that asks for a preset
+// dictionary is refused: no writer of links has one to give.
 Inflated zlib_inflate(std::string_view stream, std::size_t longest);
 
 }  // namespace gobix::pictures

@@ -201,6 +201,10 @@ std::string url_safe_base64(std::string_view bytes) {
     return out;
 }
 
+std::string packed_script(const Script& script) {
+    return packed(script);
+}
+
 bool shareable(const Script& script) {
     if (script.inputs.size() > kMostSharedInputs || script.end < 0 ||
         script.end > kLongestSharedGame) {

@@ -1,10 +1,12 @@
 // A shared game: its script packed into a line of text that ends the page's address, so that the
 // game travels with its link and needs nothing stored anywhere.
 //
-// The text is the format's version, a dot, then the script packed, compressed and written in
-// URL-safe base64: "1.eJz...". Packed, each input is one number, its time after the input before
-// it times eight plus a small code for what it is (an arrow, Space, the "KC" click, another key
-// whose code follows in a byte, or the script's end), written in 7-bit groups, least first.
+// The text is the format's version, a dot, then the script packed, compressed as a zlib stream
+// and written in URL-safe base64: "1.eJz...". Packed, each input is one number, its time after the
+// input before it times eight plus a small code for what it is (an arrow, Space, the "KC" click,
+// another key whose code follows in a byte, or the script's end), written in 7-bit groups, least
+// first. docs/LINKS.md describes the format byte for byte; any zlib stream of the packed script
+// is read, whatever wrote it.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,9 @@ bool shareable(const Script& script);
 // The text that follows the '#' of a shared game's link. Throws LinkError (too_long) when the
 // script is not shareable or its text would be longer than kLongestLink.
 std::string link_fragment(const Script& script);
+
+// A shareable script's packed bytes, before they are compressed.
+std::string packed_script(const Script& script);
 
 // Bytes in base64's URL-safe alphabet ('-' and '_'), without padding: the text of a link after
 // its version and dot.

@@ -10,6 +10,6 @@ namespace gobix::playback {
 
 // The score the game reaches at the script's end (Session::score_at), its blocking sounds
 // holding the clock for the lengths `lengths` gives, as the page that shows it plays them.
-nombre score_at_end(const Script& script, SoundLengths& lengths);
+nombre score_at_end(const Script& script, const SoundLengths& lengths);
 
 }  // namespace gobix::playback

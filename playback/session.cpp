@@ -1,6 +1,7 @@
 #include "playback/session.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "game/handlers.h"
@@ -8,8 +9,8 @@
 
 namespace gobix::playback {
 
-Session::Session(WindowPort& window, SoundLengths& lengths, SessionHooks hooks)
-    : jeu_(window), lengths_(lengths), hooks_(std::move(hooks)) {}
+Session::Session(WindowPort& window, SoundLengths lengths, SessionHooks hooks)
+    : jeu_(window), lengths_(std::move(lengths)), hooks_(std::move(hooks)) {}
 
 void Session::play(const Script& script) {
     inputs_.insert(inputs_.end(), script.inputs.begin(), script.inputs.end());

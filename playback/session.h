@@ -45,7 +45,7 @@ enum class Stopped {
 class Session {
   public:
     // The game on `window`, whose blocking sounds hold the clock for the lengths `lengths` gives.
-    Session(WindowPort& window, SoundLengths& lengths, SessionHooks hooks = {});
+    Session(WindowPort& window, SoundLengths lengths, SessionHooks hooks = {});
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -104,7 +104,7 @@ class Session {
     void hold_for(const std::optional<std::string>& waited);
 
     Jeu jeu_;
-    SoundLengths& lengths_;
+    SoundLengths lengths_;
     SessionHooks hooks_;
     VirtualClock clock_;
     std::deque<Input> inputs_;

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "game/sounds.h"
+#include "playback/quoted.h"
 #include "sound_files/sound_check.h"
 #include "sound_files/sound_file.h"
 
@@ -38,21 +40,39 @@ Millis waited_length(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() > kMaxSoundFileBytes ? 0 : check_sound(bytes).waited_milliseconds();
 }
 
-void SoundLengths::learn(const std::string& file_name, const std::vector<std::uint8_t>& bytes) {
-    known_[file_name] = waited_length(bytes);
+Millis SoundLengths::of(std::string_view file_name) const {
+    const auto known = lengths_.find(file_name);
+    return known == lengths_.end() ? 0 : known->second;
 }
 
-Millis SoundLengths::of(const std::string& file_name) {
-    const auto known = known_.find(file_name);
-    if (known != known_.end()) {
-        return known->second;
+namespace {
+
+// What the reader or the checks say of `path`, with the file's bare name in its place.
+std::string naming_the_file(std::string text, const std::string& path, std::string_view name) {
+    const std::size_t at = text.find(path);
+    return at == std::string::npos ? playback::quoted(name) + ": " + text
+                                   : text.replace(at, path.size(), playback::quoted(name));
+}
+
+}  // namespace
+
+SoundLengths read_sound_lengths(const std::filesystem::path& folder) {
+    SoundLengths::Table lengths;
+    for (const std::string_view name : kSoundFiles) {
+        const std::string path = (folder / name).string();
+        const FileRead read = read_sound_file(path);
+        std::string problem = read.error;
+        if (problem.empty()) {
+            const SoundCheck check = check_sound(read.bytes);
+            problem = check.problem.empty() ? "" : path + " " + check.problem;
+            lengths.emplace(name, check.waited_milliseconds());
+        }
+        if (!problem.empty()) {
+            throw SoundFolderError("no lengths from " + playback::quoted(folder.string()) + ": " +
+                                   naming_the_file(problem, path, name));
+        }
     }
-    if (!folder_) {
-        return 0;
-    }
-    const Millis length = waited_length(*folder_ / file_name);
-    known_.emplace(file_name, length);
-    return length;
+    return SoundLengths(std::move(lengths));
 }
 
 }  // namespace gobix::playback

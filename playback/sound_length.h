@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,20 +28,36 @@ Millis waited_length(const std::filesystem::path& file);
 // The same for a file's bytes, as they were read.
 Millis waited_length(const std::vector<std::uint8_t>& bytes);
 
-// The lengths of the sounds, by file name: read from a folder, each file once, or learnt from
-// the bytes of files loaded elsewhere (the page's), where a file never learnt holds for no time,
-// as a missing file does.
+// How long a "wait" for each of the game's sound files holds the game, by file name; a file not
+// in the table holds for no time, as a file the player cannot open does.
 class SoundLengths {
   public:
-    SoundLengths() = default;
-    explicit SoundLengths(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    using Table = std::map<std::string, Millis, std::less<>>;
 
-    void learn(const std::string& file_name, const std::vector<std::uint8_t>& bytes);
-    Millis of(const std::string& file_name);
+    SoundLengths() = default;
+    explicit SoundLengths(Table lengths) : lengths_(std::move(lengths)) {}
+
+    Millis of(std::string_view file_name) const;
+    const Table& table() const { return lengths_; }
 
   private:
-    std::optional<std::filesystem::path> folder_;
-    std::map<std::string, Millis> known_;
+    Table lengths_;
 };
+
+// The lengths of the sounds the game is built with (game/sounds.h), part of the game as much as
+// its rules: every runner and the page wait this long whatever folder they run in and whatever
+// sound they managed to load, so that a game replays alike everywhere.
+SoundLengths built_in_sound_lengths();
+
+// A folder of sounds that cannot stand in for the game's own: one of its files is missing or
+// the player would refuse it.
+class SoundFolderError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The lengths of the game's sound files as they lie in `folder`, each file read once, now.
+// Throws SoundFolderError naming the first file that is missing or refused.
+SoundLengths read_sound_lengths(const std::filesystem::path& folder);
 
 }  // namespace gobix::playback

@@ -19,6 +19,7 @@
 #include "game/handlers.h"
 #include "game/sounds.h"
 #include "shell/current_directory.h"
+#include "shell/design_controls.h"
 #include "shell/keys.h"
 #include "shell/pause_sign.h"
 #include "shell/share.h"
@@ -30,13 +31,6 @@ namespace gobix {
 
 namespace {
 
-constexpr QColor kBlue(0, 0, 255);
-constexpr QColor kRed(255, 0, 0);
-constexpr QColor kMagenta(255, 0, 255);
-constexpr QColor kYellow(255, 255, 0);
-constexpr QColor kPaleYellow(255, 255, 128);
-constexpr double kPauseSignPoints = 30;
-constexpr double kMuteSignPoints = 7.5;
 constexpr double kShareLinePoints = 7.5;
 
 }  // namespace
@@ -45,7 +39,7 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
     : QDialog(parent),
       sound_(sound),
       surface_(blank_surface()),
-      lengths_(std::filesystem::path(gobix::current_directory()) / "gobixone"),
+      lengths_(playback::built_in_sound_lengths()),
       session_(*this, lengths_,
                {.input = {},
                 .tick = [this](Timer timer) { ticking_ = timer; },
@@ -55,7 +49,7 @@ Form1::Form1(nombre record, SoundOutput& sound, QWidget* parent)
     time_.start(now());
     end_program = [] { std::_Exit(0); };
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
-    set_background(this, kBlue);
+    set_background(this, colour(frontend::kGameBackground));
     create_controls();
     set_zoom(Zoom::fitting(screen()->availableGeometry().size(), screen()->devicePixelRatio()));
     setGeometry(normal_place(this, {1500, 1920, 7440, 4800}, kGameWindowContent));
@@ -80,8 +74,11 @@ Form1::~Form1() {
 
 void Form1::create_controls() {
     // In creation order; the hidden image controls are the tile set.
-    command1_ = new FocusButton(QStringLiteral("KC"), this);
-    layout_.add(command1_, {-30, 15, 405, 285});
+    make_controls(this, frontend::kGameControls, layout_);
+    command1_ = design_control<QPushButton>(this, "kc");
+    text1_ = design_control<QLineEdit>(this, "text1");
+    text2_ = design_control<QLineEdit>(this, "text2");
+    text3_ = design_control<QLineEdit>(this, "text3");
     connect(command1_, &QPushButton::clicked, this, [this] {
         if (paused_.on()) {
             Command1_Click(*this);  // the credits box only, shown while the game stays paused
@@ -89,23 +86,8 @@ void Form1::create_controls() {
             add_input(playback::Input::Kind::click, 0, 0);
         }
     });
-
-    text3_ = make_score_box(this, kRed);
-    layout_.add(text3_, {5640, 75, 1215, 360}, {{12, true}});
-    text2_ = new QLineEdit(QStringLiteral("Text2"), this);
-    layout_.add(text2_, {9600, 6630, 150, 285});
-    text1_ = make_score_box(this, kMagenta);
-    layout_.add(text1_, {8145, 600, 1230, 435}, {{18, true}});
-    text1_->setAlignment(Qt::AlignCenter);
-    label2_ = make_label(this, QStringLiteral("High S: "), kPaleYellow, kRed, Qt::AlignHCenter);
-    layout_.add(label2_, {4560, 75, 975, 375}, {{13.5, false}});
-    label1_ = make_label(this, QStringLiteral("SCORE"), kYellow, kRed, Qt::AlignHCenter);
-    layout_.add(label1_, {7800, 75, 1695, 495}, {{18, true}});
-
-    // Tab order: Text1, Label1, Text2, Label2, Text3, Command1. Labels never take the focus.
-    setTabOrder(text1_, text2_);
-    setTabOrder(text2_, text3_);
-    setTabOrder(text3_, command1_);
+    // Labels never take the focus; the disabled score boxes not until play is under way.
+    set_tab_order(this, frontend::kGameControls);
     text2_->setFocus();
 }
 
@@ -299,7 +281,7 @@ void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     shown_.draw(painter, surface_, event->region());
     if (paused_.on()) {
-        draw_pause_sign(painter, board_rect(), zoom_.scale(), zoom_.font(kPauseSignPoints, true));
+        draw_pause_sign(painter, zoom_);
     }
     if (!share_line_.isEmpty()) {
         painter.setPen(QColor(255, 255, 0));
@@ -307,7 +289,7 @@ void Form1::paintEvent(QPaintEvent* event) {
         painter.drawText(share_line_rect(), Qt::AlignCenter | Qt::TextSingleLine, share_line_);
     }
     if (sound_.muted()) {
-        draw_mute_sign(painter, zoom_.scale(), zoom_.font(kMuteSignPoints, true));
+        draw_mute_sign(painter, frontend::kGameMuteSign, zoom_);
     }
 }
 
@@ -319,14 +301,9 @@ void Form1::resizeEvent(QResizeEvent* event) {
     }
 }
 
-QRect Form1::board_rect() const {
-    // The maze's cells are counted from 1: row 1 and column 1 start one tile in.
-    return zoom_.pixels({kTile, kTile, kColonnes * kTile, kLignes * kTile});
-}
-
 void Form1::toggle_pause() {
     hold(paused_, !paused_.on());
-    update(board_rect());
+    update(pause_sign_area(zoom_));
     show_share_line();
 }
 
@@ -356,7 +333,7 @@ void Form1::share() {
 
 void Form1::toggle_sound() {
     sound_.set_muted(!sound_.muted());
-    update(mute_sign_rect(zoom_.scale()));
+    update(sign_rect(frontend::kGameMuteSign, zoom_));
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -436,7 +413,7 @@ bool Form1::key_pressed(QObject* watched, QKeyEvent* key) {
     const int shift = static_cast<int>(key->modifiers() >> 25) & 0x7;
     if (paused_.on()) {
         hold(paused_, false);  // Escape, the one key the game takes while paused, acts at once
-        update(board_rect());
+        update(pause_sign_area(zoom_));
     }
     add_input(playback::Input::Kind::key, code, shift);
     return false;

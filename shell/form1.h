@@ -22,7 +22,6 @@
 #include "shell/widgets.h"
 #include "shell/zoom.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -113,8 +112,6 @@ class Form1 : public QDialog, public playback::SessionWindow {
     QRect share_line_rect() const;
     void toggle_pause();
     void toggle_sound();
-    // The maze's place on the window, at the zoom.
-    QRect board_rect() const;
     QLineEdit* box(TextBox box) const { return box == TextBox::Text1 ? text1_ : text3_; }
 
     SoundOutput& sound_;
@@ -150,8 +147,6 @@ class Form1 : public QDialog, public playback::SessionWindow {
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
     playback::Session session_;
 };
 

@@ -3,34 +3,27 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 #include "frontend/window_keys.h"
 #include "game/sounds.h"
 #include "shell/current_directory.h"
+#include "shell/design_controls.h"
 #include "shell/form1.h"
 #include "shell/keys.h"
+#include "shell/pause_sign.h"
 #include "shell/sound_output.h"
 #include "shell/tiles.h"
 #include "shell/widgets.h"
 
 namespace gobix {
 
-namespace {
-
-constexpr QColor kRed(255, 0, 0);
-constexpr QColor kYellow(255, 255, 0);
-constexpr QColor kMagenta(255, 0, 255);
-constexpr QColor kGreen(0, 255, 0);
-constexpr QColor kBlue(0, 0, 255);
-
-}  // namespace
-
 Form2::Form2(SoundOutput& sound, QWidget* parent)
     : QWidget(parent), sound_(sound), face_(load_picture(":/face.xpm")) {
     setWindowTitle(QStringLiteral("Kilto Club 1996"));
-    set_background(this, kRed);
+    set_background(this, colour(frontend::kTitleBackground));
     create_controls();
     set_zoom(Zoom::fitting(screen()->availableGeometry().size(), screen()->devicePixelRatio()));
     setGeometry(normal_place(this, {-15, 3255, 8895, 5025}, kTitleWindowContent));
@@ -44,22 +37,10 @@ Form2::Form2(SoundOutput& sound, QWidget* parent)
 }
 
 void Form2::create_controls() {
-    command1_ = new FocusButton(QStringLiteral("GO !"), this);
-    layout_.add(command1_, {210, 6375, 990, 420});
+    make_controls(this, frontend::kTitleControls, layout_);
+    command1_ = design_control<QPushButton>(this, "go");
     connect(command1_, &QPushButton::clicked, this, &Form2::Command1_Click);
-
     image1_ = new QLabel(this);
-
-    const auto label = [this](QRect twips, const char* text, DesignLayout::Font font,
-                              const QColor& background, const QColor& foreground) {
-        layout_.add(make_label(this, QString::fromUtf8(text), background, foreground), twips, font);
-    };
-    label({6630, 885, 2325, 285}, "Sons : le Club", {14.25, false}, kRed, kYellow);
-    label({960, 870, 1965, 360}, "Décor : le Club", {14.25, false}, kRed, kYellow);
-    label({2685, 2220, 4290, 1155}, "GOBIX", {48, true}, kYellow, kMagenta);
-    label({5610, 5685, 2760, 405}, "Programmé par :", {15.75, true}, kRed, kGreen);
-    label({945, 210, 8025, 615}, "Le Kilto-Club vous propose ....", {21.75, false}, kYellow, kBlue);
-    label({4710, 6150, 4710, 630}, "ÉQUIPE Gobix", {24, true}, kRed, kBlue);
     command1_->setFocus();
 }
 
@@ -83,10 +64,18 @@ void Form2::keyPressEvent(QKeyEvent* event) {
     if (frontend::route_key(code, event->isAutoRepeat(), false) ==
         frontend::KeyRoute::toggle_sound) {
         sound_.set_muted(!sound_.muted());
+        update(sign_rect(frontend::kTitleMuteSign, zoom_));
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void Form2::paintEvent(QPaintEvent* /*event*/) {
+    if (sound_.muted()) {
+        QPainter painter(this);
+        draw_mute_sign(painter, frontend::kTitleMuteSign, zoom_);
+    }
 }
 
 void Form2::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "frontend/pad_route.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 #include "shell/gamepad.h"
@@ -32,23 +33,6 @@ void press_key(Form1& game, Qt::Key key, const QString& text) {
     QCoreApplication::sendEvent(receiver, &release);
 }
 
-void press_in_game(Form1& game, PadPress press) {
-    switch (press) {
-        case PadPress::Left:
-            return press_key(game, Qt::Key_Left, {});
-        case PadPress::Right:
-            return press_key(game, Qt::Key_Right, {});
-        case PadPress::Up:
-            return press_key(game, Qt::Key_Up, {});
-        case PadPress::Down:
-            return press_key(game, Qt::Key_Down, {});
-        case PadPress::South:
-            return press_key(game, Qt::Key_Space, QStringLiteral(" "));
-        case PadPress::Start:
-            return click_later(game.about_button());
-    }
-}
-
 Form2* title_window() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* title = qobject_cast<Form2*>(w); title != nullptr && title->isVisible()) {
@@ -61,23 +45,45 @@ Form2* title_window() {
 }  // namespace
 
 void press_in_windows(PadPress press) {
-    const bool button = press == PadPress::South || press == PadPress::Start;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal->isMinimized()) {
         return;  // out of the player's sight, as out of the keyboard's reach
     }
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        if (button && box->button(QMessageBox::Ok) != nullptr) {
-            click_later(box->button(QMessageBox::Ok));
-        }
-    } else if (auto* game = qobject_cast<Form1*>(modal)) {
-        if (!game->stands_still()) {  // paused, out of sight or left for another program
-            press_in_game(*game, press);
-        }
-    } else if (Form2* title = modal == nullptr ? title_window() : nullptr) {
-        if (button && !title->isMinimized()) {
-            click_later(title->go_button());
-        }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* game = qobject_cast<Form1*>(modal);
+    Form2* title = modal == nullptr ? title_window() : nullptr;
+    if (title != nullptr && title->isMinimized()) {
+        return;
+    }
+    using frontend::PadWindow;
+    const PadWindow window = box != nullptr    ? PadWindow::credits_box
+                             : game != nullptr ? PadWindow::game
+                                               : PadWindow::title;
+    if (box == nullptr && game == nullptr && title == nullptr) {
+        return;
+    }
+    switch (frontend::pad_action(press, window, game != nullptr && game->stands_still())) {
+        case frontend::PadAction::none:
+            return;
+        case frontend::PadAction::key_left:
+            return press_key(*game, Qt::Key_Left, {});
+        case frontend::PadAction::key_right:
+            return press_key(*game, Qt::Key_Right, {});
+        case frontend::PadAction::key_up:
+            return press_key(*game, Qt::Key_Up, {});
+        case frontend::PadAction::key_down:
+            return press_key(*game, Qt::Key_Down, {});
+        case frontend::PadAction::key_space:
+            return press_key(*game, Qt::Key_Space, QStringLiteral(" "));
+        case frontend::PadAction::click_about:
+            return click_later(game->about_button());
+        case frontend::PadAction::click_go:
+            return click_later(title->go_button());
+        case frontend::PadAction::close_box:
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                click_later(ok);
+            }
+            return;
     }
 }
 

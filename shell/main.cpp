@@ -14,10 +14,12 @@
 #include "shell/gamepad.h"
 #include "shell/identity.h"
 #include "shell/sound_output.h"
+#include "shell/start_watchdog.h"
 #include "startup/display_probe.h"
 #include "startup/display_settings.h"
 #include "startup/pad_settings.h"
 #include "startup/session_environment.h"
+#include "startup/x_authority.h"
 #include "startup/x_shared_memory.h"
 
 namespace {
@@ -111,6 +113,7 @@ void release_held_messages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    gobix::arm_start_watchdog();
     const bool runtime_dir_set = !variable("XDG_RUNTIME_DIR").empty();
     const gobix::SessionEnvironment session = gobix::settle_session_environment();
     for (const std::string& bus : session.silent_buses) {
@@ -130,6 +133,12 @@ int main(int argc, char* argv[]) {
     if (const auto problem = gobix::scale_factor_problem(variable("QT_SCALE_FACTOR"))) {
         std::fprintf(stderr, "gobix: QT_SCALE_FACTOR %s\n", problem->c_str());
         return 1;
+    }
+    // The X libraries would wait on such a file for ever; an X server that lets the user in
+    // without a cookie still takes the game.
+    if (const auto odd = gobix::unreadable_authority_file(); odd && !variable("DISPLAY").empty()) {
+        say("the X authority file " + *odd + " is not a regular file: going on without it");
+        ::setenv("XAUTHORITY", "/dev/null", 1);
     }
     const gobix::DisplayProbes displays = gobix::probe_displays();
     if (displays.silent) {
@@ -171,6 +180,7 @@ int main(int argc, char* argv[]) {
 
     gobix::Form2 title(gobix::speaker());
     title.show();
+    gobix::disarm_start_watchdog_when_shown(title);
     const gobix::Gamepad gamepad(gobix::press_in_windows, pads.mappings);
     return app.exec();
 }

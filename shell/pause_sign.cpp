@@ -1,78 +1,74 @@
 #include "shell/pause_sign.h"
 
 #include <QPainter>
+#include <cmath>
+
+#include "shell/design_controls.h"
+#include "shell/zoom.h"
 
 namespace gobix {
 
 namespace {
 
-// In design pixels: the panel, its rim and its shadow.
-constexpr int kWidth = 208;
-constexpr int kHeight = 72;
-constexpr int kRadius = 10;
-constexpr int kRim = 4;
-constexpr int kShadow = 5;
-
-constexpr QColor kRed(255, 0, 0);
-constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kDarkRed(128, 0, 0);
 constexpr QColor kShade(0, 0, 0, 144);
 
-// The muted sign, in design pixels.
-constexpr QRect kMuteSign(34, 7, 84, 18);
-constexpr int kMuteRadius = 4;
+QString text_of(const frontend::Sign& sign) {
+    return QString::fromUtf8(sign.text.data(), static_cast<int>(sign.text.size()));
+}
 
 }  // namespace
 
-QRect pause_sign_rect(QRect board, double scale) {
-    QRect sign(0, 0, qRound(kWidth * scale), qRound(kHeight * scale));
-    sign.moveCenter(board.center());
-    return sign;
+QRect sign_rect(const frontend::Sign& sign, const Zoom& zoom) {
+    const frontend::DesignRect& p = sign.place;
+    return zoom.pixels({p.left, p.top, p.width, p.height});
 }
 
-void draw_pause_sign(QPainter& painter, QRect board, double scale, const QFont& font) {
-    const double k = scale;
-    const QRectF sign = pause_sign_rect(board, scale);
-    const double rim = kRim * k;
-    const double radius = kRadius * k;
+QRect pause_sign_area(const Zoom& zoom) {
+    const int shadow = static_cast<int>(std::ceil(frontend::kPauseShadow * zoom.scale()));
+    return sign_rect(frontend::kPauseSign, zoom).adjusted(0, 0, shadow + 1, shadow + 1);
+}
+
+void draw_pause_sign(QPainter& painter, const Zoom& zoom) {
+    const frontend::Sign& design = frontend::kPauseSign;
+    const double k = zoom.scale();
+    const QRectF sign = sign_rect(design, zoom);
+    const double rim = frontend::kPauseRim * k;
+    const double radius = design.radius * k;
+    const double shadow = frontend::kPauseShadow * k;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kShade);  // a shadow down and to the right lifts the sign off the board
-    painter.drawRoundedRect(sign.translated(kShadow * k, kShadow * k), radius, radius);
-    painter.setBrush(kYellow);
+    painter.drawRoundedRect(sign.translated(shadow, shadow), radius, radius);
+    painter.setBrush(colour(frontend::kYellow));
     painter.drawRoundedRect(sign, radius, radius);
-    painter.setBrush(kRed);
+    painter.setBrush(colour(frontend::kPureRed));
     const QRectF inner = sign.adjusted(rim, rim, -rim, -rim);
     painter.drawRoundedRect(inner, radius - rim, radius - rim);
 
-    painter.setFont(font);
-    const QString text = QStringLiteral("PAUSE");
+    painter.setFont(zoom.font(design.points, true));
+    const double lift = frontend::kPauseTextShadow * k;
     painter.setPen(kDarkRed);
-    painter.drawText(inner.translated(k * 2.0, k * 2.0), Qt::AlignCenter, text);
-    painter.setPen(kYellow);
-    painter.drawText(inner, Qt::AlignCenter, text);
+    painter.drawText(inner.translated(lift, lift), Qt::AlignCenter, text_of(design));
+    painter.setPen(colour(frontend::kYellow));
+    painter.drawText(inner, Qt::AlignCenter, text_of(design));
     painter.restore();
 }
 
-QRect mute_sign_rect(double scale) {
-    const QRectF design(kMuteSign);
-    return QRectF(design.topLeft() * scale, design.size() * scale).toAlignedRect();
-}
-
-void draw_mute_sign(QPainter& painter, double scale, const QFont& font) {
-    const QRect sign = mute_sign_rect(scale);
-    const double radius = kMuteRadius * scale;
+void draw_mute_sign(QPainter& painter, const frontend::Sign& design, const Zoom& zoom) {
+    const QRect sign = sign_rect(design, zoom);
+    const double radius = design.radius * zoom.scale();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kShade);
     painter.drawRoundedRect(sign, radius, radius);
-    painter.setFont(font);
-    painter.setPen(kYellow);
-    painter.drawText(sign, Qt::AlignCenter, QStringLiteral("SON COUPÉ"));
+    painter.setFont(zoom.font(design.points, true));
+    painter.setPen(colour(frontend::kYellow));
+    painter.drawText(sign, Qt::AlignCenter, text_of(design));
     painter.restore();
 }
 

@@ -1,27 +1,28 @@
-// The signs the game window shows over its board, on the window only: "PAUSE" while the player
-// has paused the game, and a small one while the sound is muted.
+// The signs a window shows over its design, on the window only, never in the board's surface:
+// "PAUSE" while the player has paused the game, and "SON COUPÉ" while the sound is muted. Their
+// places are the design's (frontend/window_design.h), at the window's zoom.
 #pragma once
 
-#include <QFont>
 #include <QRect>
+
+#include "frontend/window_design.h"
 
 class QPainter;
 
 namespace gobix {
 
-// Where the sign stands: centred on `board`, the board's rectangle on the window at zoom `scale`.
-QRect pause_sign_rect(QRect board, double scale);
+class Zoom;
 
-// Draws the sign "PAUSE" over the board, with `font` (already `scale` times its design size). It
-// is drawn on the window only, never into the board's surface, so it goes with the next repaint.
-void draw_pause_sign(QPainter& painter, QRect board, double scale, const QFont& font);
+// Where `sign` stands on the window at `zoom`.
+QRect sign_rect(const frontend::Sign& sign, const Zoom& zoom);
 
-// Where the muted sign stands, at zoom `scale`: in the board's top row, between "KC" and the
-// high score, where the maze never reaches.
-QRect mute_sign_rect(double scale);
+// What "PAUSE" covers with its shadow at `zoom`.
+QRect pause_sign_area(const Zoom& zoom);
 
-// Draws the sign "SON COUPÉ" with `font` (already `scale` times its design size), over the board
-// as the pause sign is.
-void draw_mute_sign(QPainter& painter, double scale, const QFont& font);
+// Draws "PAUSE" at its place: a yellow rim on red with a shadow, the word in yellow.
+void draw_pause_sign(QPainter& painter, const Zoom& zoom);
+
+// Draws "SON COUPÉ" at `sign`'s place: yellow on a translucent dark panel.
+void draw_mute_sign(QPainter& painter, const frontend::Sign& sign, const Zoom& zoom);
 
 }  // namespace gobix

@@ -1,6 +1,7 @@
 #include "startup/x_authority.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 
@@ -45,6 +46,8 @@ class Fields {
     std::size_t at_ = 0;
 };
 
+}  // namespace
+
 std::string authority_file() {
     if (const char* named = ::getenv("XAUTHORITY"); named != nullptr && *named != '\0') {
         return named;
@@ -53,7 +56,14 @@ std::string authority_file() {
     return home != nullptr && *home != '\0' ? std::string(home) + "/.Xauthority" : "";
 }
 
-}  // namespace
+std::optional<std::string> unreadable_authority_file() {
+    const std::string path = authority_file();
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return path;
+}
 
 std::optional<std::string> magic_cookie(const std::vector<std::uint8_t>& bytes, XFamily family,
                                         std::string_view address, std::string_view number) {

@@ -24,6 +24,14 @@ enum class XFamily : std::uint16_t {
 std::optional<std::string> magic_cookie(const std::vector<std::uint8_t>& bytes, XFamily family,
                                         std::string_view address, std::string_view number);
 
+// The authority file the X libraries read: the file XAUTHORITY names, or else ~/.Xauthority;
+// empty when neither is named.
+std::string authority_file();
+
+// The authority file when it is there but is no regular file (a FIFO, a device, a folder): the X
+// libraries open and read it whatever it is, and wait on a FIFO, or read /dev/zero, for ever.
+std::optional<std::string> unreadable_authority_file();
+
 // The same from the authority file itself, read as a regular file of at most 1 MiB.
 std::optional<std::string> magic_cookie(XFamily family, std::string_view address,
                                         std::string_view number);

@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -221,6 +224,15 @@ TEST(XDisplayProbe, TellsASilentServerFromAnAnsweringOneOnEachTransport) {
     EXPECT_EQ(probe_x_display(local, soon()).answer, DisplayAnswer::unreachable);
     EXPECT_EQ(probe_x_display("unix:" + std::to_string(n), soon()).answer,
               DisplayAnswer::unreachable);
+    {
+        // A display named for the local socket alone is never looked for on TCP.
+        const FakeDisplay tcp(Transport::tcp, address_of(Transport::tcp, n),
+                              FakeDisplay::Mode::answers);
+        ASSERT_TRUE(tcp.bound());
+        EXPECT_EQ(probe_x_display("unix/:" + std::to_string(n), soon()).answer,
+                  DisplayAnswer::unreachable);
+        EXPECT_EQ(probe_x_display(local, soon()).answer, DisplayAnswer::answered);
+    }
     EXPECT_EQ(probe_x_display("no display name", soon()).answer, DisplayAnswer::unreachable);
 }
 
@@ -293,6 +305,10 @@ TEST(XSetupReply, GivesTheSizeOfTheNamedScreen) {
         EXPECT_EQ(x_screen_size(reply, screen), sizes[screen]) << screen;
     }
     EXPECT_EQ(x_screen_size(reply, -1), std::nullopt);
+    // Padding after the last screen is no further screen.
+    const std::string padded = accepted_setup({{640, 480, 1}}) + std::string(64, '\x01');
+    EXPECT_EQ(x_screen_size(padded, 0), (ScreenSize{640, 480}));
+    EXPECT_EQ(x_screen_size(padded, 1), std::nullopt);
     // A refused connection (0) and one asked to authenticate further (2) give no screens.
     for (const std::uint8_t status : {0, 2}) {
         EXPECT_EQ(x_screen_size(accepted_setup({{640, 480, 1}}, status), 0), std::nullopt);
@@ -404,12 +420,63 @@ TEST(XAuthority, FindsTheCookieForTheAddressAndTheDisplay) {
     }
 }
 
+// The file the X libraries would read, named when it is there and no regular file: XAUTHORITY's
+// file, or ~/.Xauthority when XAUTHORITY is unset or empty.
+TEST(XAuthority, NamesAnAuthorityFileThatIsNoRegularFile) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("gobix-xauth-kinds-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "home");
+    const fs::path regular = folder / "regular";
+    const fs::path fifo = folder / "fifo";
+    std::fclose(std::fopen(regular.c_str(), "wb"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "home/.Xauthority").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::optional<std::string> xauthority;
+        std::string home;
+        std::optional<std::string> named;
+    };
+    const std::string home = (folder / "home").string();
+    const char* user_home = ::getenv("HOME");
+    const std::optional<std::string> saved_home =
+        user_home != nullptr ? std::optional<std::string>(user_home) : std::nullopt;
+    const Case cases[] = {
+        {"a regular file", regular.string(), home, std::nullopt},
+        {"a FIFO", fifo.string(), home, fifo.string()},
+        {"a device", "/dev/zero", home, "/dev/zero"},
+        {"a folder", folder.string(), home, folder.string()},
+        {"no such file", (folder / "none").string(), home, std::nullopt},
+        {"unset: ~/.Xauthority, a FIFO", std::nullopt, home, home + "/.Xauthority"},
+        {"empty: ~/.Xauthority, a FIFO", "", home, home + "/.Xauthority"},
+        {"unset, no ~/.Xauthority", std::nullopt, folder.string(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.xauthority) {
+            ::setenv("XAUTHORITY", c.xauthority->c_str(), 1);
+        } else {
+            ::unsetenv("XAUTHORITY");
+        }
+        ::setenv("HOME", c.home.c_str(), 1);
+        EXPECT_EQ(unreadable_authority_file(), c.named) << c.what;
+    }
+    ::unsetenv("XAUTHORITY");
+    if (saved_home) {
+        ::setenv("HOME", saved_home->c_str(), 1);
+    }
+    fs::remove_all(folder);
+}
+
+// The cookie comes from the file XAUTHORITY names or, when it is unset or empty, from
+// ~/.Xauthority, as the X libraries find it.
 TEST(XDisplayProbe, ShowsTheUsersCookie) {
     const int n = free_display_number();
     std::array<char, 256> host{};
     ASSERT_EQ(::gethostname(host.data(), host.size() - 1), 0);
     const std::string cookie = "0123456789abcdef";
-    const fs::path file = fs::temp_directory_path() / ("gobix-xauth-" + std::to_string(::getpid()));
+    const fs::path home = fs::temp_directory_path() / ("gobix-xauth-" + std::to_string(::getpid()));
+    fs::create_directory(home);
+    const fs::path file = home / ".Xauthority";
     {
         std::FILE* out = std::fopen(file.c_str(), "wb");
         const std::string entry = authority_entry(XFamily::local, host.data(), std::to_string(n),
@@ -417,21 +484,43 @@ TEST(XDisplayProbe, ShowsTheUsersCookie) {
         std::fwrite(entry.data(), 1, entry.size(), out);
         std::fclose(out);
     }
-    ::setenv("XAUTHORITY", file.c_str(), 1);
-    for (const Transport transport : {Transport::abstract, Transport::tcp}) {
-        const FakeDisplay server(transport, address_of(transport, n), FakeDisplay::Mode::answers);
-        ASSERT_TRUE(server.bound());
-        const std::string display =
-            (transport == Transport::tcp ? "127.0.0.1:" : ":") + std::to_string(n);
-        EXPECT_EQ(probe_x_display(display, soon()).answer, DisplayAnswer::answered);
-        const std::string request = server.request();
-        // The name's length, then the data's, then the name padded to four bytes, the data.
-        ASSERT_EQ(request.size(), 12u + 20u + 16u) << display;
-        EXPECT_EQ(request.substr(12, 18), "MIT-MAGIC-COOKIE-1");
-        EXPECT_EQ(request.substr(32), cookie);
+    const char* saved_home = ::getenv("HOME");
+    const std::string home_before = saved_home != nullptr ? saved_home : "";
+    struct Setting {
+        std::optional<std::string> xauthority;
+        std::string home;
+    };
+    const Setting settings[] = {
+        {file.string(), "/nonexistent"},
+        {"", home.string()},
+        {std::nullopt, home.string()},
+    };
+    for (const Setting& setting : settings) {
+        if (setting.xauthority) {
+            ::setenv("XAUTHORITY", setting.xauthority->c_str(), 1);
+        } else {
+            ::unsetenv("XAUTHORITY");
+        }
+        ::setenv("HOME", setting.home.c_str(), 1);
+        for (const Transport transport : {Transport::abstract, Transport::tcp}) {
+            const FakeDisplay server(transport, address_of(transport, n),
+                                     FakeDisplay::Mode::answers);
+            ASSERT_TRUE(server.bound());
+            const std::string display =
+                (transport == Transport::tcp ? "127.0.0.1:" : ":") + std::to_string(n);
+            SCOPED_TRACE(display + " XAUTHORITY=" + setting.xauthority.value_or("(unset)") +
+                         " HOME=" + setting.home);
+            EXPECT_EQ(probe_x_display(display, soon()).answer, DisplayAnswer::answered);
+            const std::string request = server.request();
+            // The name's length, then the data's, then the name padded to four bytes, the data.
+            ASSERT_EQ(request.size(), 12u + 20u + 16u);
+            EXPECT_EQ(request.substr(12, 18), "MIT-MAGIC-COOKIE-1");
+            EXPECT_EQ(request.substr(32), cookie);
+        }
     }
     ::unsetenv("XAUTHORITY");
-    fs::remove(file);
+    ::setenv("HOME", home_before.c_str(), 1);
+    fs::remove_all(home);
 }
 
 TEST(WaylandDisplayProbe, TellsASilentCompositorFromAnAnsweringOne) {
@@ -481,6 +570,65 @@ TEST(ProbeDisplays, ProbesTheDisplaysQtWouldTry) {
     }
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("DISPLAY");
+}
+
+// A server that streams bytes and never says enough is given up once it sent more than the
+// reply could hold, not held on to, growing, until the deadline.
+TEST(ReceiveUntil, StopsAtItsBoundOnAServerThatNeverStops) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends.data()), 0);
+    std::thread streamer([server = ends[1]] {
+        const std::string bytes(4096, 'x');
+        while (::send(server, bytes.data(), bytes.size(), MSG_NOSIGNAL) != -1 || errno == EAGAIN) {
+            pollfd entry{server, POLLOUT, 0};
+            ::poll(&entry, 1, 100);
+        }
+    });
+    constexpr std::size_t kMost = 4096;
+    std::size_t longest = 0;
+    const auto never_enough = [&longest](const std::string& got) {
+        longest = std::max(longest, got.size());
+        return false;
+    };
+    EXPECT_EQ(receive_until(ends[0], never_enough, soon(2s), kMost), std::nullopt);
+    // One read of 512 bytes at most past the bound.
+    EXPECT_LE(longest, kMost + 512);
+    ::close(ends[0]);
+    streamer.join();
+    ::close(ends[1]);
+}
+
+// Every Wayland plugin of Qt's probes the Wayland display, unless the compositor handed the game
+// a connected socket of its own (WAYLAND_SOCKET), which leaves no socket to look for.
+TEST(ProbeDisplays, ProbesTheWaylandDisplayQtWouldTry) {
+    const fs::path runtime =
+        fs::temp_directory_path() / ("gobix-wayland-runtime-" + std::to_string(::getpid()));
+    fs::create_directory(runtime);
+    const FakeDisplay compositor(Transport::socket_file, (runtime / "wayland-gobix").string(),
+                                 FakeDisplay::Mode::silent);
+    ASSERT_TRUE(compositor.bound());
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-gobix", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_SOCKET");
+    const std::string line =
+        "the Wayland display wayland-gobix took the connection but did not answer within 0.3 s";
+    for (const char* platforms : {"", "wayland", "wayland-egl", "xcb;wayland-egl"}) {
+        ::setenv("QT_QPA_PLATFORM", platforms, 1);
+        EXPECT_EQ(probe_displays(300ms).silent, line) << platforms;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(probe_displays(300ms).silent, std::nullopt);
+    ::setenv("WAYLAND_SOCKET", "3", 1);
+    for (const char* platforms : {"", "wayland"}) {
+        ::setenv("QT_QPA_PLATFORM", platforms, 1);
+        EXPECT_EQ(probe_displays(300ms).silent, std::nullopt) << platforms;
+    }
+    for (const char* name :
+         {"WAYLAND_SOCKET", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+        ::unsetenv(name);
+    }
+    fs::remove_all(runtime);
 }
 
 // The X screen's size comes with the probe where Qt would open an X display.

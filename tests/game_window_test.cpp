@@ -489,7 +489,7 @@ TEST_F(GameWindow, WhilePausedOnlyThePauseKeysAndEscapeAct) {
 TEST_F(GameWindow, ThePauseSignStandsOverTheBoardNeverInIt) {
     show_still(window);
     const QImage board = window.surface().copy();
-    const QRect sign = pause_sign_rect(QRect(kTile, kTile, 15 * kTile, 13 * kTile), 1);
+    const QRect sign = sign_rect(frontend::kPauseSign, window.zoom());
     const auto sign_pixels = [&](const QImage& shown) {
         int yellow = 0, red = 0;
         for (int y = sign.top(); y <= sign.bottom(); ++y) {
@@ -523,7 +523,7 @@ TEST_F(GameWindow, ThePauseSignStandsOverTheBoardNeverInIt) {
 TEST_F(GameWindow, MMutesAndShowsItsSignOverTheBoard) {
     show_still(window);
     const QImage board = window.surface().copy();
-    const QRect sign = mute_sign_rect(1);
+    const QRect sign = sign_rect(frontend::kGameMuteSign, window.zoom());
     QTest::keyClick(window.text_box(2), Qt::Key_M);
     ASSERT_TRUE(sound.muted());
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+#include "frontend/virtual_keys.h"
 #include "frontend/window_keys.h"
 #include "shell/keys.h"
 
@@ -17,6 +18,52 @@ TEST(VirtualKeys, MapTheKeysTheGameKnowsAndTheUsualOthers) {
     };
     for (const auto& [qt, vk] : cases) {
         EXPECT_EQ(virtual_key_code(qt), vk) << std::hex << qt;
+    }
+}
+
+// The desktop and the page give the game's handler the same code for the same key: Qt's name
+// for it and the browser's.
+TEST(VirtualKeys, TheDesktopAndThePageGiveTheSameCodeForEachKey) {
+    const std::pair<int, const char*> same[] = {
+        {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_Tab, "Tab"},
+        {Qt::Key_Return, "Enter"},
+        {Qt::Key_Shift, "Shift"},
+        {Qt::Key_Control, "Control"},
+        {Qt::Key_Alt, "Alt"},
+        {Qt::Key_Pause, "Pause"},
+        {Qt::Key_CapsLock, "CapsLock"},
+        {Qt::Key_Escape, "Escape"},
+        {Qt::Key_Space, " "},
+        {Qt::Key_PageUp, "PageUp"},
+        {Qt::Key_PageDown, "PageDown"},
+        {Qt::Key_End, "End"},
+        {Qt::Key_Home, "Home"},
+        {Qt::Key_Left, "ArrowLeft"},
+        {Qt::Key_Up, "ArrowUp"},
+        {Qt::Key_Right, "ArrowRight"},
+        {Qt::Key_Down, "ArrowDown"},
+        {Qt::Key_Insert, "Insert"},
+        {Qt::Key_Delete, "Delete"},
+        {Qt::Key_A, "a"},
+        {Qt::Key_A, "A"},
+        {Qt::Key_M, "m"},
+        {Qt::Key_P, "P"},
+        {Qt::Key_Z, "z"},
+        {Qt::Key_0, "0"},
+        {Qt::Key_9, "9"},
+        {Qt::Key_F1, "F1"},
+        {Qt::Key_F11, "F11"},
+        {Qt::Key_F24, "F24"},
+        {Qt::Key_Eacute, "\xc3\xa9"},
+        {Qt::Key_unknown, "Dead"},
+        {Qt::Key_unknown, "F25"},
+        {Qt::Key_unknown, "F01"},
+        {Qt::Key_F, "F"},
+        {Qt::Key_unknown, ""},
+    };
+    for (const auto& [qt, browser] : same) {
+        EXPECT_EQ(frontend::virtual_key_code(browser), virtual_key_code(qt)) << browser;
     }
 }
 

@@ -105,14 +105,28 @@ TEST_F(PadSettingsTest, SettlingReadsTheFileForSdlAndLeavesSdlNothingToOpen) {
     EXPECT_EQ(::getenv("SDL_JOYSTICK_DEVICE"), nullptr);
     EXPECT_EQ(settings.problems, (std::vector<std::string>{"SDL_JOYSTICK_DEVICE: " + fifo +
                                                            " is not an input device: left out"}));
-    std::string many;  // however many are left out, one line
-    for (int i = 0; i < 1000; ++i) {
-        many += fifo + ":";
+    // However many are left out, one line: three named, the rest counted.
+    const std::string three = fifo + ", " + fifo + ", " + fifo;
+    const struct {
+        int count;
+        std::string named;
+    } lists[] = {
+        {2, fifo + ", " + fifo},
+        {3, three},
+        {4, three + " and 1 more"},
+        {1000, three + " and 997 more"},
+    };
+    for (const auto& list : lists) {
+        std::string paths;
+        for (int i = 0; i < list.count; ++i) {
+            paths += fifo + ":";
+        }
+        ::setenv("SDL_JOYSTICK_DEVICE", paths.c_str(), 1);
+        EXPECT_EQ(settle_pad_settings().problems,
+                  (std::vector<std::string>{"SDL_JOYSTICK_DEVICE: " + list.named +
+                                            " are not an input device: left out"}))
+            << list.count;
     }
-    ::setenv("SDL_JOYSTICK_DEVICE", many.c_str(), 1);
-    EXPECT_EQ(settle_pad_settings().problems,
-              (std::vector<std::string>{"SDL_JOYSTICK_DEVICE: " + fifo + ", " + fifo + ", " + fifo +
-                                        " and 997 more are not an input device: left out"}));
     ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", fifo.c_str(), 1);
     settings = settle_pad_settings();
     EXPECT_TRUE(settings.mappings.empty());

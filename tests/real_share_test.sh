@@ -2,7 +2,7 @@
 # A game played on the desktop with random arrow keys, paused, then shared with S: the game lands
 # in the player's documents folder as gobix-partie-SCORE.txt, the board says where, and the
 # headless runner replays that file to the very board the desktop shows (the pause sign's band
-# aside) and to the score the file is named after.
+# over the maze's top row aside) and to the score the file is named after.
 # Usage: real_share_test.sh BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/x-lib.sh"
@@ -12,7 +12,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 documents=$HOME/Documents
 
-sign_shown() { (($(count_colour "$board" 180x10+182+209 "#FF0000") > 1500)); }
+sign_shown() { (($(count_colour "$board" 120x10+212+40 "#FF0000") > 600)); }
 saved() { compgen -G "$documents/gobix-partie-*.txt" >/dev/null; }
 
 start_game "$build"
@@ -37,9 +37,9 @@ import -window "$board" "$work/desktop.png"
 score=$(sed -n 's/.*"score":\([0-9]*\).*/\1/p' "$work/state" | tail -n 1)
 [[ $(basename "$file") == "gobix-partie-$score.txt" ]] ||
   fail "the file $(basename "$file") is not named after the score $score the game reached"
-# The maze and the lives above it, outside the pause sign's band (rows 180 to 300) and the
+# The maze below its top wall row, where the pause sign stands, and the lives above it; not the
 # window's controls, which the runner's surface does not hold.
-for area in 256x32+32+0 480x148+32+32 480x148+32+300; do
+for area in 256x32+32+0 480x384+32+64; do
   a=$(convert "$work/desktop.png" -crop "$area" +repage ppm:- | md5sum)
   b=$(convert "$work/runner.png" -crop "$area" +repage ppm:- | md5sum)
   if [[ $a != "$b" ]]; then

@@ -34,11 +34,12 @@ std::string env(const char* name) {
 }
 
 // A bus listening at a socket: it says nothing, or greets and then says nothing, or answers
-// the Hello with the fixed part of a method return's header, as a bus daemon does.
+// the Hello with the fixed part of a method return's header, as a bus daemon does (or of a
+// signal's, which is no answer).
 class FakeBus {
   public:
     // hangs_up: answers the authentication and closes the connection at once.
-    enum class Mode { mute, greets, answers, hangs_up };
+    enum class Mode { mute, greets, answers, hangs_up, signals };
 
     // At a socket file, or with `abstract` at the abstract socket of that name (as dbus-launch
     // makes them).
@@ -114,7 +115,8 @@ class FakeBus {
             drain(fd);
             return;
         }
-        const std::array<char, 16> reply = {'l', 2, 1, 1};
+        const char type = mode_ == Mode::signals ? 4 : 2;
+        const std::array<char, 16> reply = {'l', type, 1, 1};
         ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     }
 
@@ -352,6 +354,24 @@ TEST_F(SessionEnvironmentTest, ABusThatHangsUpMidwayIsDroppedWithoutASignal) {
     }
 }
 
+// Only a method return answers the Hello: a bus that sends anything else first is not the
+// daemon the game would talk to, and the next entry is taken.
+TEST_F(SessionEnvironmentTest, ABusThatAnswersTheHelloWithASignalIsDropped) {
+    const std::string signals = (runtime_ / "signals").string();
+    const std::string answers = (runtime_ / "answers").string();
+    const FakeBus signalling_bus(signals, FakeBus::Mode::signals);
+    const FakeBus answering_bus(answers, FakeBus::Mode::answers);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + signals).c_str(), 1);
+    settle_session_environment(2s);
+    EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + signals + ";unix:path=" + answers).c_str(),
+             1);
+    const SessionEnvironment settled = settle_session_environment(2s);
+    EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + answers);
+    EXPECT_TRUE(settled.silent_buses.empty());
+    EXPECT_EQ(signalling_bus.connections(), 2);
+}
+
 TEST(BusAddresses, ParseAsLibdbusReadsThem) {
     const auto parsed =
         parse_bus_addresses("unix:path=/run/a%20b,guid=12;;tcp:host=x,port=1;unix:abstract=%41");
@@ -367,6 +387,11 @@ TEST(BusAddresses, ParseAsLibdbusReadsThem) {
                                   "unix:path=%zz", "unix:path=/x,", "unix:path=/x%"}) {
         EXPECT_TRUE(parse_bus_addresses(malformed).empty()) << malformed;
     }
+    // An escape cut short by the end of the list, whatever the bytes beyond it: nothing past the
+    // list is read.
+    const std::string_view cut("unix:path=%41;unix:path=/x%4f", 12);
+    EXPECT_TRUE(parse_bus_addresses(cut).empty());
+    EXPECT_TRUE(parse_bus_addresses(cut.substr(0, 11)).empty());
     EXPECT_EQ(parse_bus_addresses("disabled:")[0].transport, "disabled");
     EXPECT_EQ(escape_bus_value("a b/\xc3\xa9-_.\\*"), "a%20b/%c3%a9-_.\\*");
 }

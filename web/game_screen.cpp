@@ -30,7 +30,7 @@ int box_number(TextBox box) {
 
 }  // namespace
 
-GameScreen::GameScreen(playback::SoundLengths& lengths, double now,
+GameScreen::GameScreen(const playback::SoundLengths& lengths, double now,
                        std::optional<playback::Script> script, bool flat_out)
     : rgba_(pictures::rgba_bytes(surface_)),
       session_(*this, lengths, {.after_handler = [this] { return after_handler(); }}) {

@@ -30,9 +30,9 @@ using playback::RealTime;
 class GameScreen : public playback::SessionWindow {
   public:
     // A fresh game window at real time `now`: its load runs a new game and the timers start.
-    // With a script, its inputs are the only ones and it ends at the script's end. `lengths`
-    // holds the lengths of the sounds the page loaded.
-    GameScreen(playback::SoundLengths& lengths, double now,
+    // With a script, its inputs are the only ones and it ends at the script's end. Its blocking
+    // sounds hold the game for `lengths`.
+    GameScreen(const playback::SoundLengths& lengths, double now,
                std::optional<playback::Script> script = std::nullopt, bool flat_out = false);
 
     // A key pressed or "KC" clicked at real time `now`; taken when the game gets there.

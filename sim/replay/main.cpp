@@ -10,6 +10,8 @@
 #include "files/regular_file.h"
 #include "pictures/png.h"
 #include "playback/link.h"
+#include "playback/quoted.h"
+#include "playback/sound_length.h"
 #include "sim/replay/bot.h"
 #include "sim/replay/options.h"
 #include "sim/replay/random_input.h"
@@ -79,6 +81,12 @@ int replay(const Options& options) {
     settings.check = options.check;
     settings.state = options.state;
     settings.record = options.link_out.has_value();
+    if (options.sounds) {
+        // Another game than the one built, so it is said: its verdicts hold for these sounds.
+        settings.lengths = playback::read_sound_lengths(*options.sounds);
+        std::cerr << "gobix-replay: the blocking sounds wait as long as the files in "
+                  << playback::quoted(*options.sounds) << " play, not as long as the game's own\n";
+    }
     std::unique_ptr<Surface> surface;
     if (options.paints()) {
         surface = std::make_unique<Surface>();
@@ -138,6 +146,9 @@ int main(int argc, char** argv) {
         return kExitRefused;
     } catch (const playback::LinkError& error) {
         std::cerr << "gobix-replay: link: " << error.what() << "\n";
+        return kExitRefused;
+    } catch (const playback::SoundFolderError& error) {
+        std::cerr << "gobix-replay: --sounds: " << error.what() << "\n";
         return kExitRefused;
     } catch (const playback::ScriptError& error) {
         std::cerr << "gobix-replay: " << error.what() << "\n";

@@ -74,6 +74,8 @@ Options parse_options(const std::vector<std::string>& args) {
                 throw UsageError("one link only");
             }
             options.link = value();
+        } else if (arg == "--sounds") {
+            options.sounds = value();
         } else if (arg == "--link-out") {
             options.link_out = value();
         } else if (arg == "--expect-score") {

@@ -19,7 +19,7 @@ inline constexpr const char* kUsage =
     "       gobix-replay --bot SEED --until MS [options]      a player that clears levels\n"
     "       gobix-replay --help                               this text\n"
     "options: --only KIND,KIND|none  --state  --check  --paint  --png FILE\n"
-    "         --expect-score N  --link-out FILE\n"
+    "         --expect-score N  --link-out FILE  --sounds DIR\n"
     "kinds: paint send beep text enable interval tick key msgbox close\n";
 
 struct Options {
@@ -35,7 +35,8 @@ struct Options {
     std::optional<std::string> png;
     std::optional<std::int64_t> expect_score;  // status 1 unless the game ends on this score
     std::optional<std::string> link_out;       // the played game's link goes to this file
-    bool help = false;                         // --help: the usage is shown and nothing runs
+    std::optional<std::string> sounds;  // a folder whose files' lengths replace the game's own
+    bool help = false;                  // --help: the usage is shown and nothing runs
 
     bool paints() const { return paint || png.has_value(); }
 };

@@ -10,8 +10,7 @@ Replay::Replay(const playback::Script& script, Settings settings, playback::Json
                std::unique_ptr<InputSource> player)
     : settings_(std::move(settings)),
       out_(out),
-      lengths_(settings_.sounds),
-      session_(window_, lengths_,
+      session_(window_, settings_.lengths,
                {.input = [this](const playback::Input& input) { print_input(input); },
                 .tick = [this](Timer timer) { print_tick(timer); },
                 .after_handler = [this] { return after_handler(); }}),

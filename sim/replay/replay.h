@@ -2,7 +2,6 @@
 // five timers, with what the game does written as JSON Lines.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,8 +28,8 @@ struct Settings {
     bool state = false;  // end with a state event
     // Receives every paint, for a surface; none when nothing is painted.
     std::function<void(Picture, int, int)> paint;
-    // The folder of the sounds whose length blocking commands wait.
-    std::filesystem::path sounds = "gobixone";
+    // How long each blocking sound holds the game: the game's own, unless told otherwise.
+    playback::SoundLengths lengths = playback::built_in_sound_lengths();
     // The current directory that commands are built from; the process's own when empty.
     std::string directory;
     // Keep every input handled, the made-up player's too, for played().
@@ -74,7 +73,6 @@ class Replay {
     Settings settings_;
     playback::JsonLines& out_;
     RecordingWindow window_;
-    playback::SoundLengths lengths_;
     RuleChecker rules_;
     playback::Session session_;
     playback::Millis end_;

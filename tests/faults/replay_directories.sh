@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# gobix-replay run from current directories with awkward names takes the length of the capture's
-# blocking tune from that directory's gobixone/silly.wav (2000 ms, made by make-sounds), and no
-# part of the name is ever run.
+# gobix-replay run from current directories with awkward names, told to take the sounds' lengths
+# from that directory's gobixone/ (--sounds), holds the capture's blocking tune for its silly.wav
+# (2000 ms, made by make-sounds), says so in one line, and no part of the name is ever run.
 # Usage: replay_directories.sh REPLAY MAKE-SOUNDS
 set -euo pipefail
 replay=$1
@@ -23,9 +23,13 @@ for name in "${names[@]}"; do
   mkdir "$dir"
   "$make_sounds" "$dir"
   # Caught at 5850 ms, the game goes on once the tune is over.
-  next=$(cd "$dir" && "$replay" "$work/capture.script" --only send,tick |
-    grep -A1 'silly.wav wait' | sed -n '2s/^{"t":\([0-9]*\),.*/\1/p')
+  next=$(cd "$dir" && "$replay" "$work/capture.script" --only send,tick --sounds "$dir/gobixone" \
+    2>"$work/err" | grep -A1 'silly.wav wait' | sed -n '2s/^{"t":\([0-9]*\),.*/\1/p')
   shown=$(printf %q "$name")
+  if (($(wc -l <"$work/err") != 1)) || grep -q $'\e' "$work/err"; then
+    echo "FAIL: in $shown the runner said: $(cat -v "$work/err")" >&2
+    failures=$((failures + 1))
+  fi
   if [[ $next != 7850 ]]; then
     echo "FAIL: in $shown the game went on at '$next' ms instead of 7850" >&2
     failures=$((failures + 1))

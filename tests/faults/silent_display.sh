@@ -6,6 +6,10 @@
 #   x_socket    DISPLAY=:N, a silent listener on the socket file /tmp/.X11-unix/XN
 #   x_tcp       DISPLAY=127.0.0.1:N, a silent listener on port 6000 + N
 #   wayland     no DISPLAY, WAYLAND_DISPLAY naming a silent socket in the runtime folder
+#   x_after_probe  DISPLAY=:N, a listener on the abstract socket that answers the first client
+#               (the game's probe) and stays silent on the next (Qt's own connection): the start's
+#               bound ends the game instead, with "gobix: no display: the title window was not
+#               shown within 10 s"
 # Usage: silent_display.sh BUILD_DIR CASE
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -33,6 +37,8 @@ free_display() {
 mkdir -m 700 "$work/runtime"
 n=$(free_display)
 settings=()
+mode=""
+said='the (X|Wayland) display .* took the connection but did not answer within 2 s'
 case $case in
   x_abstract) transport=abstract address=/tmp/.X11-unix/X$n settings=(DISPLAY=:$n) ;;
   x_socket)
@@ -40,11 +46,15 @@ case $case in
     socket_file=$address ;;
   x_tcp) transport=tcp address=$((6000 + n)) settings=(DISPLAY=127.0.0.1:$n) ;;
   wayland) transport=path address=$work/runtime/wayland-gobix settings=(WAYLAND_DISPLAY=wayland-gobix) ;;
+  x_after_probe)
+    transport=abstract address=/tmp/.X11-unix/X$n settings=(DISPLAY=:$n) mode=first
+    said='the title window was not shown within 10 s' ;;
   *) fail "unknown case" ;;
 esac
-coproc LISTENER { exec "$here/silent_display.py" "$transport" "$address"; }
+coproc LISTENER { exec "$here/silent_display.py" "$transport" "$address" $mode; }
 listener=$LISTENER_PID
-read -r -t 10 ready <&"${LISTENER[0]}"
+# A loaded machine can take seconds to start python.
+read -r -t 30 ready <&"${LISTENER[0]}"
 [[ ${ready:-} == listening ]] || fail "the silent listener did not start"
 
 cd "$work"
@@ -56,6 +66,5 @@ took=$((($(date +%s%N) - start) / 1000000))
 echo "${settings[*]}: status $status after $took ms, stderr: $(cat "$work/stderr")"
 ((status == 1)) || fail "status $status instead of 1"
 [[ $(grep -c '' "$work/stderr") -eq 1 ]] || fail "not one line on standard error"
-grep -Eq '^gobix: no display: the (X|Wayland) display .* took the connection but did not answer within 2 s$' \
-  "$work/stderr" || fail "not the line about the silent display"
+grep -Eq "^gobix: no display: $said\$" "$work/stderr" || fail "not the line about the silent display"
 echo "faults.silent_display.$case: passed"

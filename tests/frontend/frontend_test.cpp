@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -105,10 +106,42 @@ TEST(Beep, SixtyMillisecondsOfETheFifthAtTheEffectsLoudnessWithNoClick) {
     // E5 (659 Hz) crosses zero twice a period: 79 times in 60 ms; its octave adds a few early on.
     EXPECT_GE(crossings, 76);
     EXPECT_LE(crossings, 90);
-    // Both ends ramp from and to silence.
+    // Both ends ramp from and to silence: the attack in 4 ms, the release in 15 ms, whose last
+    // millisecond is all but silent.
     EXPECT_EQ(samples.front(), 0);
-    EXPECT_LE(std::abs(samples.back()), 2);
+    EXPECT_EQ(samples.back(), 0);
     EXPECT_LE(std::abs(samples[20]), 2000);
+    EXPECT_LE(std::abs(samples[samples.size() - 21]), 100);
+}
+
+// The amplitude of `hertz` in `count` samples from `from`, seen through a Hann window (whose
+// side lobes keep the fundamental out of its octave's measure).
+double amplitude_of(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count,
+                    double hertz) {
+    double in_phase = 0;
+    double quadrature = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double window =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(count - 1));
+        const double phase = 2 * std::numbers::pi * hertz * double(from + i) / kBeepRate;
+        in_phase += window * samples[from + i] * std::cos(phase);
+        quadrature += window * samples[from + i] * std::sin(phase);
+    }
+    return std::hypot(in_phase, quadrature);
+}
+
+TEST(Beep, ItsOctaveDiesAwayFasterThanItsFundamental) {
+    const std::vector<std::int16_t> samples = beep_samples();
+    const std::size_t window = kBeepRate / 50;  // 20 ms
+    const auto octave_share = [&](std::size_t from) {
+        return amplitude_of(samples, from, window, 2 * 659.26) /
+               amplitude_of(samples, from, window, 659.26);
+    };
+    const double first = octave_share(0);
+    const double last = octave_share(samples.size() - window);
+    // 40 ms apart, the octave's own 20 ms decay takes it down e^2 (7.4) times further.
+    EXPECT_GT(first, 5 * last) << first << " then " << last;
+    EXPECT_GT(first, 0.1);
 }
 
 TEST(TitleFace, StandsAtItsDesignPlaceThenStepsAlongItsRowAndWrapsOncePastTheWidth) {

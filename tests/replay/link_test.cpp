@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "pictures/deflate.h"
-#include "pictures/inflate.h"
 #include "playback/link.h"
 #include "playback/run_ahead.h"
 #include "replay_run.h"
@@ -134,13 +137,15 @@ std::vector<BadLink> bad_links() {
          "character"},
         {"an unknown format", "2" + good.substr(1), LinkFault::unknown_format, "format 2"},
         {"format 0", "0" + good.substr(1), LinkFault::unknown_format, "format 0"},
+        {"format 1 with a leading zero", "0" + good, LinkFault::unknown_format, "format 01"},
+        {"a later format", "10" + good.substr(1), LinkFault::unknown_format,
+         "format 10, which this version of the game does not read"},
         {"no data", "1.", LinkFault::damaged, "too short"},
         {"cut short by one character", good.substr(0, good.size() - 1), LinkFault::damaged,
          "damaged"},
         {"cut in the middle", good.substr(0, good.size() / 2), LinkFault::damaged, "damaged"},
         {"a character altered", altered, LinkFault::damaged, "damaged"},
         {"something after it", good + "AAAA", LinkFault::damaged, "follows its checksum"},
-        {"a block with its own codes", "", LinkFault::damaged, "other than the fixed codes"},
         {"no end", link_of_packed(number(100 << 3)), LinkFault::damaged, "ends before"},
         {"bytes after the end", link_of_packed(end + "x"), LinkFault::damaged, "follows its game"},
         {"a time too long to read", link_of_packed("\xff\xff\xff\xff\xff\xff\x01" + end),
@@ -155,40 +160,7 @@ std::vector<BadLink> bad_links() {
 }
 
 TEST(Link, RefusesEveryBadLinkWithItsReason) {
-    std::vector<BadLink> cases = bad_links();
-    // zlib's own compressor writes a block with codes of its own for anything but a few bytes.
-    std::string packed;
-    for (int i = 0; i < 300; ++i) {
-        packed += number((static_cast<std::uint64_t>(i * 37 % 1000) << 3) | (i % 5));
-    }
-    packed += number(7);
-    uLongf size = compressBound(packed.size());
-    std::string stream(size, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
-                        reinterpret_cast<const Bytef*>(packed.data()), packed.size(), 9),
-              Z_OK);
-    stream.resize(size);
-    std::string text = "1.";
-    {
-        static constexpr char kBase64[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        std::uint32_t held = 0;
-        int bits = 0;
-        for (const char b : stream) {
-            held = (held << 8) | static_cast<std::uint8_t>(b);
-            for (bits += 8; bits >= 6; bits -= 6) {
-                text += kBase64[(held >> (bits - 6)) & 0x3F];
-            }
-        }
-        if (bits > 0) {
-            text += kBase64[(held << (6 - bits)) & 0x3F];
-        }
-    }
-    for (BadLink& c : cases) {
-        if (c.link.empty() && c.fault == LinkFault::damaged) {
-            c.link = text;
-        }
-    }
+    const std::vector<BadLink> cases = bad_links();
     for (const BadLink& c : cases) {
         try {
             playback::script_of_link(c.link);
@@ -201,53 +173,148 @@ TEST(Link, RefusesEveryBadLinkWithItsReason) {
     }
 }
 
-// zlib's own compressor, told to use the fixed codes only: its streams are what the reader reads.
-std::string zlib_fixed(const std::string& raw) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_FIXED), Z_OK);
-    std::string out(deflateBound(&z, raw.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-TEST(Inflate, ReadsZlibsFixedCodeStreamsAndItsOwnCompressors) {
-    std::mt19937 rng(11);
-    std::string noise(70000, '\0');
-    for (char& c : noise) {
-        c = static_cast<char>(rng() & 0xFF);
-    }
-    const std::string cases[] = {
-        "",
-        "a",
-        std::string(100000, 'x'),  // matches of 258 bytes, reaching back one byte
-        noise,                     // every literal, 8 and 9 bits, and several blocks from zlib
-        noise.substr(0, 40000) + noise.substr(7232, 400),  // a match 32 KiB back
-    };
-    for (const std::string& raw : cases) {
-        for (const std::string& stream : {zlib_fixed(raw), pictures::zlib_compress(raw)}) {
-            const pictures::Inflated back = pictures::zlib_inflate(stream, raw.size());
-            EXPECT_EQ(back.error, "") << raw.size() << " bytes";
-            EXPECT_EQ(back.bytes == raw, true) << raw.size() << " bytes";
-            if (!raw.empty()) {
-                const pictures::Inflated bounded = pictures::zlib_inflate(stream, raw.size() - 1);
-                EXPECT_TRUE(bounded.too_long) << raw.size() << " bytes";
-                EXPECT_TRUE(bounded.bytes.empty());
-            }
+// The same packed game recompressed by zlib, at any level and with any strategy: the same script.
+TEST(Link, ReadsAnyZlibStreamOfItsPackedGame) {
+    const Script game = held_keys(3000);
+    const std::string packed = playback::packed_script(game);
+    for (int level = 0; level <= 9; ++level) {
+        for (const int strategy :
+             {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+            z_stream z{};
+            ASSERT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy), Z_OK);
+            std::string stream(deflateBound(&z, packed.size()), '\0');
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+            z.avail_in = static_cast<uInt>(packed.size());
+            z.next_out = reinterpret_cast<Bytef*>(stream.data());
+            z.avail_out = static_cast<uInt>(stream.size());
+            ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+            stream.resize(z.total_out);
+            deflateEnd(&z);
+            const Script back = playback::script_of_link("1." + playback::url_safe_base64(stream));
+            EXPECT_EQ(back.inputs, game.inputs) << level << " " << strategy;
+            EXPECT_EQ(back.end, game.end) << level << " " << strategy;
         }
     }
 }
 
-TEST(Inflate, RefusesAStreamWhoseChecksumIsNotItsData) {
-    std::string stream = pictures::zlib_compress("0 key 37\n2500 key 40\n");
-    ASSERT_EQ(pictures::zlib_inflate(stream, 100).error, "");
-    stream.back() = static_cast<char>(stream.back() ^ 1);
-    EXPECT_EQ(pictures::zlib_inflate(stream, 100).error, "its checksum does not match its data");
+// Each number in as few 7-bit groups as it needs: 127 in one, every power 2^(7k) in k + 1.
+TEST(Link, PacksANumberInTheFewestGroups) {
+    const struct {
+        playback::Millis t;
+        std::string bytes;
+    } cases[] = {
+        {15, std::string("\x78", 1)},                        // 15 * 8 + 0 = 127
+        {16, std::string("\x80\x01", 2)},                    // 128
+        {2048, std::string("\x80\x80\x01", 3)},              // 2^14
+        {262144, std::string("\x80\x80\x80\x01", 4)},        // 2^21
+        {33554432, std::string("\x80\x80\x80\x80\x01", 5)},  // 2^28
+    };
+    for (const auto& c : cases) {
+        const Script s{{{c.t, kKey, 37}}, c.t};
+        EXPECT_EQ(playback::packed_script(s), c.bytes + '\x07') << c.t;
+        const Script back = playback::script_of_link(playback::link_fragment(s));
+        EXPECT_EQ(back.inputs, s.inputs) << c.t;
+    }
+}
+
+// The bounds at their very edge: 64 KiB of text is read and one character more is not; a game
+// whose two gaps of six hours each pass ten hours together is too long, each alone is not.
+TEST(Link, HoldsItsBoundsAtTheirEdge) {
+    const std::string fragment = playback::link_fragment({{{100, kKey, 37}}, 5000});
+    const std::string address = "https://example.org/#" + fragment;
+    const std::string exactly = std::string(playback::kLongestLink - address.size(), ' ') + address;
+    ASSERT_EQ(exactly.size(), playback::kLongestLink);
+    EXPECT_EQ(playback::script_of_link(exactly).end, 5000);
+    try {
+        playback::script_of_link(" " + exactly);
+        ADD_FAILURE() << "a link of 64 KiB and one character read";
+    } catch (const LinkError& error) {
+        EXPECT_EQ(error.fault(), LinkFault::too_long);
+    }
+
+    constexpr playback::Millis kSixHours = 6 * 60 * 60 * 1000;
+    EXPECT_EQ(playback::script_of_link(link_of_packed(number(kSixHours << 3 | 7))).end, kSixHours);
+    try {
+        playback::script_of_link(
+            link_of_packed(number(kSixHours << 3) + number(kSixHours << 3 | 7)));
+        ADD_FAILURE() << "twelve hours read";
+    } catch (const LinkError& error) {
+        EXPECT_EQ(error.fault(), LinkFault::too_long);
+        EXPECT_NE(std::string(error.what()).find("10 hours"), std::string::npos) << error.what();
+    }
+}
+
+// A character added to a whole link is refused, whatever the bits its last character left over:
+// when they were none, the character alone would hold no byte.
+TEST(Link, IsRefusedWithOneCharacterMore) {
+    std::set<std::size_t> left_over;
+    Script s;
+    for (int n = 0; n < 12; ++n) {
+        s.inputs.push_back({n * 997, kKey, 37 + n % 4});
+        s.end = n * 997 + 5;
+        const std::string fragment = playback::link_fragment(s);
+        left_over.insert((fragment.size() - 2) % 4);
+        for (const char more : {'A', 'Q', '_'}) {
+            try {
+                playback::script_of_link(fragment + more);
+                ADD_FAILURE() << fragment << more << ": read";
+            } catch (const LinkError& error) {
+                EXPECT_EQ(error.fault(), LinkFault::damaged) << fragment << more;
+            }
+        }
+    }
+    EXPECT_EQ(left_over, (std::set<std::size_t>{0, 2, 3}));
+}
+
+// docs/LINKS.md's example: its script's link, its zlib stream and its packed bytes are the real
+// writer's and reader's.
+TEST(Link, IsWrittenAndReadAsItsDocumentShows) {
+    std::ifstream file(GOBIX_SOURCE_DIR "/docs/LINKS.md");
+    ASSERT_TRUE(file) << "docs/LINKS.md";
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const auto block_after = [&](const std::string& marker) {
+        const std::size_t from = page.find("```\n", page.find(marker)) + 4;
+        return page.substr(from, page.find("```", from) - from);
+    };
+    const auto hex_of = [](const std::string& bytes) {
+        std::string out;
+        for (const char b : bytes) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            out += kDigits[static_cast<std::uint8_t>(b) >> 4];
+            out += kDigits[static_cast<std::uint8_t>(b) & 15];
+        }
+        return out;
+    };
+    std::istringstream script_text(block_after("<!-- example script -->"));
+    const Script script = playback::parse_script(script_text);
+    const std::string link = block_after("<!-- example link -->");
+    ASSERT_EQ(link.back(), '\n');
+    EXPECT_EQ(playback::link_fragment(script) + "\n", link);
+    const Script back = playback::script_of_link(link);
+    EXPECT_EQ(back.inputs, script.inputs);
+    EXPECT_EQ(back.end, script.end);
+
+    // The stream of step 2, and the packed bytes of the table's first column.
+    const std::size_t stream_at = page.find("the zlib stream `") + 17;
+    std::string stream = page.substr(stream_at, page.find('`', stream_at) - stream_at);
+    stream.erase(std::remove(stream.begin(), stream.end(), ' '), stream.end());
+    EXPECT_EQ(hex_of(pictures::zlib_compress(playback::packed_script(script))), stream);
+    std::string packed;
+    std::istringstream table(page.substr(page.find("<!-- example packed -->")));
+    for (std::string row; std::getline(table, row);) {
+        if (row.rfind("| `", 0) != 0) {
+            continue;
+        }
+        const std::string cell = row.substr(2, row.find(" |", 2) - 2);
+        for (const char c : cell) {
+            if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+                packed += c;
+            }
+        }
+    }
+    EXPECT_EQ(hex_of(playback::packed_script(script)), packed);
+    EXPECT_EQ(packed.size(), 22u);
 }
 
 // A played game's link, taken at any moment, replays to the state the game was in then.
@@ -308,10 +375,9 @@ TEST(EndScore, OfAGameOverWhoseTuneStillPlaysIsTheFinishedGamesScore) {
     EXPECT_EQ(after.end_score, 0);
 
     // Played through at once on a silent window, as a demo learns its final score: the same.
-    const testing::SoundFolder sounds;
-    playback::SoundLengths lengths(sounds.path);
     for (const playback::Millis end : {over - 1, over, over + 1, over + testing::kHalleluj}) {
-        EXPECT_EQ(playback::score_at_end(random_script(7, end), lengths), ending_at(end).end_score)
+        EXPECT_EQ(playback::score_at_end(random_script(7, end), testing::known_lengths()),
+                  ending_at(end).end_score)
             << end;
     }
 }

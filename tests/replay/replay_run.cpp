@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include "game/sounds.h"
+#include "tests/sound/test_audio.h"
+
 namespace gobix::replay::testing {
 
 namespace {
@@ -49,16 +52,28 @@ SoundFolder::SoundFolder() {
            ("gobix-replay-" + std::to_string(getpid()) + "-" + std::to_string(count++));
     std::filesystem::create_directories(path);
     // 8000 bytes a second and 7 bytes over, which the length rounds away.
-    write_wav(path / "short11.wav", 8000, kShort11 * 8 + 7);
-    write_wav(path / "silly.wav", 8000, kSilly * 8 + 7);
-    write_wav(path / "Halleluj.wav", 8000, kHalleluj * 8 + 7);
+    const playback::SoundLengths lengths = known_lengths();
+    for (const auto& [name, length] : lengths.table()) {
+        if (name.ends_with(".wav")) {
+            write_wav(path / name, 8000, static_cast<std::uint32_t>(length) * 8 + 7);
+        }
+    }
+    gobix::test::write_file(path / std::string(gobix::kExcelsor), gobix::test::arpeggio_midi(4));
+}
+
+playback::SoundLengths known_lengths() {
+    return playback::SoundLengths({{std::string(gobix::kBloop), 100},
+                                   {std::string(gobix::kShort34), 700},
+                                   {std::string(gobix::kSilly), kSilly},
+                                   {std::string(gobix::kShort11), kShort11},
+                                   {std::string(gobix::kHalleluj), kHalleluj},
+                                   {std::string(gobix::kExcelsor), 1000}});  // arpeggio_midi(4)
 }
 
 Run replay(const std::string& script, Settings settings, std::optional<Bot> bot) {
     std::istringstream in(script);
     settings.directory = D;
-    const SoundFolder sounds;
-    settings.sounds = sounds.path;
+    settings.lengths = known_lengths();
     std::string text;
     Run run;
     {

@@ -18,8 +18,8 @@ inline const std::string D = "/home/joueur/gobix";
 void write_wav(const std::filesystem::path& file, std::uint32_t sample_rate,
                std::uint32_t data_bytes);
 
-// A fresh folder with the game's three waited sounds, short11 1500 ms, silly 2000 ms and
-// Halleluj 3000 ms; removed with this object.
+// A fresh folder with every sound file of the game, of the lengths known_lengths() gives (the
+// waited ones: short11 1500 ms, silly 2000 ms, Halleluj 3000 ms); removed with this object.
 struct SoundFolder {
     SoundFolder();
     ~SoundFolder() { std::filesystem::remove_all(path); }
@@ -30,6 +30,9 @@ struct SoundFolder {
 
 inline constexpr playback::Millis kShort11 = 1500, kSilly = 2000, kHalleluj = 3000;
 
+// Lengths unlike the game's own, the files of a SoundFolder.
+playback::SoundLengths known_lengths();
+
 struct Run {
     std::vector<std::string> lines;
     Outcome outcome = Outcome::ended;
@@ -38,7 +41,7 @@ struct Run {
 };
 
 // The script's text replayed, with the bot's presses if any, with commands built from D and the
-// sounds of a SoundFolder.
+// sounds' lengths known_lengths().
 Run replay(const std::string& script, Settings settings = {}, std::optional<Bot> bot = {});
 
 // The lines from the first one containing `from` on, `count` of them.

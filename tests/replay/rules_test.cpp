@@ -87,8 +87,7 @@ TEST(ReplayCheck, StopsAtTheFirstHandlerAfterARuleBreaksAndNamesIt) {
     Settings settings;
     settings.check = true;
     settings.shown = EventKinds::none();
-    const testing::SoundFolder sounds;
-    settings.sounds = sounds.path;
+    settings.lengths = testing::known_lengths();
     {
         playback::JsonLines out([&text](std::string_view piece) { text += piece; });
         Replay game(playback::Script{{}, 60000}, settings, out);
@@ -105,8 +104,7 @@ TEST(ReplayCheck, StopsAtTheFirstHandlerAfterARuleBreaksAndNamesIt) {
 TEST(ReplayCheck, WithoutCheckTheSameGameRunsOn) {
     Settings settings;
     settings.shown = EventKinds::none();
-    const testing::SoundFolder sounds;
-    settings.sounds = sounds.path;
+    settings.lengths = testing::known_lengths();
     playback::JsonLines out([](std::string_view) {});
     Replay game(playback::Script{{}, 2000}, settings, out);
     game.load();

@@ -22,7 +22,7 @@ using playback::Stopped;
 struct Game {
     // With no script, a live game: no end, the inputs as they come.
     explicit Game(std::optional<std::string> script_text, SessionHooks hooks = {})
-        : lengths(sounds.path), session(window, lengths, std::move(hooks)) {
+        : session(window, testing::known_lengths(), std::move(hooks)) {
         window.directory = testing::D;
         window.attach(session);
         if (script_text) {
@@ -31,8 +31,6 @@ struct Game {
         }
     }
 
-    testing::SoundFolder sounds;
-    playback::SoundLengths lengths;
     RecordingWindow window;
     Session session;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,12 +99,66 @@ TEST_F(WavLength, AFifoIsNotWaitedOn) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST_F(WavLength, SoundLengthsReadEachFileOnce) {
-    playback::SoundLengths lengths(folder);
-    EXPECT_EQ(lengths.of("silly.wav"), testing::kSilly);
-    std::filesystem::remove(folder / "silly.wav");
+TEST(SoundLengths, AreTheTablesAndNothingForAFileNotInIt) {
+    const playback::SoundLengths lengths = testing::known_lengths();
     EXPECT_EQ(lengths.of("silly.wav"), testing::kSilly);
     EXPECT_EQ(lengths.of("nothing.wav"), 0);
+    EXPECT_EQ(playback::SoundLengths().of("silly.wav"), 0);
+}
+
+// Another folder's sounds stand in for the game's only whole: each of the game's files read
+// once, when asked, and used as the player would.
+TEST(ReadSoundLengths, TakesEachOfTheGamesFilesFromTheFolder) {
+    const testing::SoundFolder sounds;
+    EXPECT_EQ(playback::read_sound_lengths(sounds.path).table(), testing::known_lengths().table());
+    write_wav(sounds.path / "silly.wav", 8000, 8000 * 4);
+    const playback::SoundLengths lengths = playback::read_sound_lengths(sounds.path);
+    std::filesystem::remove(sounds.path / "silly.wav");
+    EXPECT_EQ(lengths.of("silly.wav"), 4000) << "read once, when asked";
+}
+
+// Never a length the folder did not give: a file missing, or one the player would refuse, is an
+// error naming it, and a FIFO of its name is not waited on.
+TEST(ReadSoundLengths, RefusesAFolderWithAFileMissingOrRefused) {
+    struct Case {
+        std::string file;
+        std::function<void(const std::filesystem::path&)> spoil;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"silly.wav", [](const auto& f) { std::filesystem::remove(f); },
+         "cannot open 'silly.wav': No such file or directory"},
+        {"Halleluj.wav",
+         [](const auto& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         },
+         "'Halleluj.wav' is not a regular file"},
+        {"short11.wav",
+         [](const auto& f) {
+             std::filesystem::remove(f);
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         "'short11.wav' is not a regular file"},
+        {"bloop.wav", [](const auto& f) { std::ofstream(f, std::ios::trunc).flush(); },
+         "'bloop.wav' is empty"},
+        {"Excelsor.mid", [](const auto& f) { std::ofstream(f) << "not a tune"; },
+         "'Excelsor.mid' is neither a WAV nor a MIDI file"},
+        {"short34.wav", [](const auto& f) { write_wav(f, 0, 100); },
+         "'short34.wav' is not a playable WAV file"},
+    };
+    for (const Case& c : cases) {
+        const testing::SoundFolder sounds;
+        c.spoil(sounds.path / c.file);
+        try {
+            playback::read_sound_lengths(sounds.path);
+            ADD_FAILURE() << c.file << ": read";
+        } catch (const playback::SoundFolderError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind("no lengths from '", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // What moves the gobix on the page: the arrow keys, a gamepad and a touch swipe; and what holds
 // the game still: a hidden tab, the credits box, a page the browser froze. A sound the host lost
-// costs one console line and nothing else.
+// costs one console line and nothing else: the game still waits for the tunes' lengths as built.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  go, kDeadline, kMovableClock, open, pollUntil, serve, setHidden, setUpFile, site, state, stickTable,
-  virtualTime, waitForState,
+  faceX, go, kDeadline, kMovableClock, nativeRunner, open, pollUntil, serve, setHidden, setUpFile, site, state,
+  stickTable, virtualTime, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
 const env = setUpFile();
@@ -55,6 +57,40 @@ describe('a hidden tab', () => {
     const resumed = await waitForState(page, (s) => s.t >= frozen.t + 500, 'half a second more');
     // It went on from where it stood: no jump over the hidden time.
     assert.ok(resumed.t - frozen.t <= Date.now() - shownAt + 200, `${resumed.t - frozen.t} ms`);
+    await context.close();
+  });
+});
+
+describe('a page opened in a hidden tab', () => {
+  it('stands still on its title until shown', async () => {
+    const { page, context } = await open(env.browser, env.server.url, {
+      init: () => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      },
+    });
+    const x = await faceX(page);
+    const wakes = await page.evaluate(() => window.gobix.wakes);
+    // Fixed on purpose: real time in which a page shown would step its face and wake.
+    await page.waitForTimeout(1000);
+    assert.equal(await faceX(page), x, 'the face stepped in a hidden tab');
+    assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
+    await setHidden(page, false);
+    await pollUntil(async () => (await faceX(page)) !== x, () => 'the face never stepped once shown');
+    await context.close();
+  });
+});
+
+describe('a tab hidden, then the window blurred', () => {
+  it('plays on with no sign once shown: only a seen window that loses the focus pauses', async () => {
+    const { page, context } = await playing();
+    await setHidden(page, true);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await setHidden(page, false);
+    const shown = await state(page);
+    await waitForState(page, (s) => s.t >= shown.t + 300, 'playing on once shown');
+    assert.equal(await page.evaluate(() => window.gobix.paused), false);
+    assert.equal(await page.locator('#pause-sign').isVisible(), false);
     await context.close();
   });
 });
@@ -135,6 +171,14 @@ describe('a gamepad', () => {
     await page.evaluate(() => { window.testPad.axes[0] = 0.9; });
     await waitForState(page, (s) => s.dir_x === 1 && s.gobix_x > left.gobix_x, 'the stick turning it right');
     await page.evaluate(() => { window.testPad.axes[0] = 0; });
+    // Paused, Start opens no box: the pause's sign stays the one thing over the board.
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    await button(9);
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 0))); // the box's own turn
+    assert.equal(await page.evaluate(() => document.getElementById('about').open), false);
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
     await button(9); // Start: "KC"
     await page.locator('#about').waitFor({ timeout: kDeadline });
     await button(0);
@@ -229,6 +273,7 @@ describe('touch', () => {
 // The game's silly.wav (one 16-byte format chunk at 12, its data chunk at 36) made into what the
 // desktop refuses though a browser would play it.
 const silly = readFileSync(join(site, 'gobixone/silly.wav'));
+const kSillyLength = wavMilliseconds(join(site, 'gobixone/silly.wav'));
 const withRiffSize = (bytes) => {
   bytes.writeUInt32LE(bytes.length - 8, 4);
   return bytes;
@@ -254,17 +299,23 @@ describe('a sound the page cannot play', () => {
     ...Object.entries(kRefusedByTheDesktop).map(([what, bytes]) => [what, { replace: { 'gobixone/silly.wav': bytes } }]),
   ];
   for (const [what, options] of cases) {
-    it(`${what}: silence with one console line; the game goes on and the capture holds it for no time`, async () => {
+    it(`${what}: silence with one console line; the capture holds the game as built, whose link replays alike`, async () => {
       const host = await serve(options);
       try {
         const { page, context, lines } = await open(env.browser, host.url);
         await go(page);
         await page.keyboard.press('Space');
-        // Caught at 5850 ms; the tune's 2 s would hold the restart until 7857 ms.
-        await waitForState(page, (s) => s.vies === 2 && s.t > 6500, 'the first capture and more play');
+        // Caught at 5850 ms; the game's own tune holds the restart for its length all the same.
+        await waitForState(page, (s) => s.vies === 2 && s.t > 9000, 'the first capture and more play');
         const sounds = await page.evaluate(() => window.gobix.sounds);
         const caught = sounds.findIndex((s) => s.name === 'silly.wav');
-        assert.equal(sounds[caught + 1].virtual, sounds[caught].virtual);
+        assert.equal(sounds[caught + 1].virtual - sounds[caught].virtual, kSillyLength);
+        // Taken at one moment, nothing running between the two calls: the runner, in a folder
+        // without sounds, replays the link to the very same state.
+        const taken = await page.evaluate(() => ({ link: window.gobix.shareLink(), state: window.gobix.stateNow() }));
+        const replayed = execFileSync(nativeRunner, ['--link', taken.link, '--state', '--only', 'none'],
+          { cwd: tmpdir(), encoding: 'utf8' });
+        assert.equal(replayed.trim().split('\n').pop(), taken.state);
         // The line may come late (a file never sent is given up after a while); the second
         // capture asks for the sound again, which says nothing more.
         await pollUntil(() => lines.some((l) => l.includes('silly.wav')), () => 'nothing said of the sound');

@@ -27,6 +27,8 @@ const kScreens = [
   { name: 'laptop 1536x730@1.25', width: 1536, height: 730, ratio: 1.25, touch: false, arrangement: 'band' },
   { name: 'screen 1920x1080', width: 1920, height: 1080, ratio: 1, touch: false, arrangement: 'band', whole: 2 },
   { name: 'screen 2560x1440', width: 2560, height: 1440, ratio: 1, touch: false, arrangement: 'band', whole: 3 },
+  // Zoom 2 beside the arrows and below them alike: the tie goes to below.
+  { name: 'tablet 1600x1200', width: 1600, height: 1200, ratio: 1, touch: true, arrangement: 'below', whole: 2 },
 ];
 const kPhones = kScreens.filter((s) => s.touch && s.name.startsWith('phone'));
 const kFinger = 44;

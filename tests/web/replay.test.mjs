@@ -72,7 +72,7 @@ describe('the address', () => {
 
   it('says in one line that it ignores unknown parameters, however many', async () => {
     const query = Array.from({ length: 1200 }, (_, i) => `p${i}=1`).join('&');
-    const { page, context, lines } = await open(env.browser, `${env.server.url}?${query}&p7=2`);
+    const { page, context, lines } = await open(env.browser, `${env.server.url}?speed=max&${query}&p7=2`);
     assert.equal(await page.evaluate(() => window.gobix.screen), 'title');
     const told = lines.filter((l) => l.startsWith('gobix: address'));
     assert.deepEqual(told, ["gobix: address: unknown parameters 'p0', 'p1', 'p2' and 1197 more, ignored"]);

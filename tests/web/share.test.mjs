@@ -21,6 +21,15 @@ function fragmentOf(link) {
   return link.slice(link.indexOf('#') + 1);
 }
 
+// Sets the open page's fragment, as one typed into its address; resolves once the page's own
+// handlers of the change have run.
+function setFragment(page, fragment) {
+  return page.evaluate((f) => new Promise((done) => {
+    window.addEventListener('hashchange', () => setTimeout(done, 0), { once: true });
+    location.hash = f;
+  }), fragment);
+}
+
 // The last line of `RUNNER --link LINK --state --only none`, native or for node.
 function runnerState(program, link) {
   const out = execFileSync(program, ['--link', link, '--state', '--only', 'none'],
@@ -69,6 +78,20 @@ describe('the link of a game played with keys', () => {
     await replayed.context.close();
     assert.equal(runnerState(nativeRunner, taken.link), taken.state, 'native runner');
     assert.equal(runnerState(nodeRunner, taken.link), taken.state, 'node runner');
+  });
+
+  it('holds each key as the desktop codes it: F1 is 112, F12 123', async () => {
+    const { page, context } = await open(env.browser, env.server.url);
+    await go(page);
+    for (const key of ['F1', 'ArrowRight', 'F12']) await page.keyboard.press(key);
+    await waitForState(page, (s) => s.t > 500, 'some play');
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    const link = await page.evaluate(() => window.gobix.shareLink());
+    await context.close();
+    const keys = execFileSync(nativeRunner, ['--link', link, '--only', 'key'],
+      { cwd: env.runner.folder, encoding: 'utf8' }).trim().split('\n').map((l) => JSON.parse(l).code);
+    assert.deepEqual(keys.filter((code) => code !== 80), [112, 39, 123]);
   });
 
   it('is offered with its file during a game over\'s tune, and verifies the score it finished on', async () => {
@@ -142,6 +165,55 @@ describe('a demo', () => {
     await context.close();
   });
 
+  it('its bar answers one click and the keyboard; "Aller à la fin" leaves no pause behind', async () => {
+    const { page, context } = await open(env.browser, `${env.server.url}#${botLink}`);
+    await waitForState(page, (s) => s.t > 300, 'the demo under way');
+    await page.locator('#demo-pause').click();
+    assert.equal(await page.locator('#demo-pause').textContent(), 'Reprendre');
+    assert.ok(await standsStill(page), 'one click on Pause left the demo playing');
+    // The keys a demo takes no notice of go on to the control with the focus: Space presses the
+    // bar's focused button. P stays the window's, typed into no box.
+    await page.evaluate(() => document.getElementById('demo-pause').focus());
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => !window.gobix.demoPaused, null, { timeout: kDeadline });
+    const going = await state(page);
+    await waitForState(page, (s) => s.t > going.t + 300, 'the demo playing on');
+    await page.evaluate(() => document.getElementById('text2').focus());
+    await page.keyboard.press('p');
+    assert.equal(await page.locator('#text2').inputValue(), 'Text2');
+    await page.locator('#demo-pause').click();
+    await page.locator('#demo-end').click();
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline });
+    assert.equal(await page.locator('#demo-pause').textContent(), 'Pause');
+    assert.equal(await page.locator('#demo-pause').getAttribute('aria-pressed'), 'false');
+    await context.close();
+  });
+
+  it('plays flat out with ?speed=max: its minute and a half in less time than that', async () => {
+    const { page, context } = await open(env.browser, `${env.server.url}?speed=max#${botLink}`);
+    await page.waitForFunction(() => window.gobix.finished, null, { timeout: kDeadline * 2 });
+    assert.equal(await page.evaluate(() => window.gobix.state), botState);
+    await context.close();
+  });
+
+  it('reads a file of exactly 64 KiB, and refuses one a byte longer', async () => {
+    const script = '0 key 39\n8000 end\n';
+    const padded = (size) => `${script}# ${'x'.repeat(size - script.length - 3)}\n`;
+    for (const [size, plays] of [[64 * 1024, true], [64 * 1024 + 1, false]]) {
+      const { page, context } = await open(env.browser, env.server.url);
+      const text = padded(size);
+      assert.equal(Buffer.byteLength(text), size);
+      await page.locator('#open-file').setInputFiles({ name: 'partie.txt', mimeType: 'text/plain', buffer: Buffer.from(text) });
+      if (plays) {
+        await page.waitForFunction(() => window.gobix.demo && window.gobix.screen === 'game', null, { timeout: kDeadline });
+      } else {
+        await page.waitForFunction(() => window.gobix.message !== '' && window.gobix.message !== undefined, null, { timeout: kDeadline });
+        assert.equal(await page.evaluate(() => window.gobix.message), 'Ce fichier de partie est trop long pour être lu.');
+      }
+      await context.close();
+    }
+  });
+
   it('goes its own way whatever keys and touches come', async () => {
     // One press to the right: the gobix runs along the top row. Keys and a swipe down on the
     // board during the demo would turn it down the first corridor, and eat what lies there.
@@ -189,6 +261,42 @@ describe('a demo', () => {
     }
   });
 
+  it('waits for the title: the player\'s own game, playing or paused, goes on whatever link or file comes', async () => {
+    const script = readFileSync(join(env.runner.folder, 'bot.script'), 'utf8');
+    const { page, context } = await open(env.browser, env.server.url);
+    await go(page);
+    // Each resolves once the page's own handlers have had the event.
+    const arrivals = {
+      'a broken fragment': () => setFragment(page, 'not-a-link'),
+      'a good link\'s fragment': () => setFragment(page, fragmentOf(botLink)),
+      'a dropped script': () => page.evaluate((t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], 'gobix-partie.txt', { type: 'text/plain' }));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+        return new Promise((done) => setTimeout(done, 100));
+      }, script),
+    };
+    for (const paused of [false, true]) {
+      if (paused) {
+        await page.keyboard.press('p');
+        await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+      }
+      for (const [what, arrive] of Object.entries(arrivals)) {
+        const before = await state(page);
+        await arrive();
+        const where = `${what}, ${paused ? 'paused' : 'playing'}`;
+        assert.deepEqual(await page.evaluate(() => [window.gobix.screen, window.gobix.demo, window.gobix.message]),
+          ['game', false, ''], where);
+        if (paused) {
+          assert.ok(await standsStill(page, 300), `${where}: the paused game moved`);
+        } else {
+          await waitForState(page, (s) => s.t > before.t + 300, `${where}: the game going on`);
+        }
+      }
+    }
+    await context.close();
+  });
+
   it('refuses a bad link or file in one French line, shows the title, and puts nothing of it in the page', async () => {
     const good = botLink;
     const markup = '<img src=x onerror="window.gobix.hacked=1">';
@@ -206,6 +314,7 @@ describe('a demo', () => {
       assert.equal(await page.locator('#page-message').textContent(), line, what);
       assert.equal(await page.locator('#page-message').isVisible(), true, what);
       assert.equal(lines.filter((l) => l.startsWith('gobix: link: ')).length, 1, `${what}: ${lines.join('\n')}`);
+      if (what === 'oversized') assert.ok(lines.includes('gobix: link: longer than the longest link'), lines.join('\n'));
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       assert.equal(await page.evaluate(() => window.gobix.hacked), undefined, what);
       await context.close();
@@ -216,10 +325,11 @@ describe('a demo', () => {
       ['not text', Buffer.from([0xff, 0xfe, 0x00, 0x80]), 'Ce fichier ne contient pas de partie lisible.'],
     ];
     for (const [what, content, line] of files) {
-      const { page, context } = await open(env.browser, env.server.url);
+      const { page, context, lines } = await open(env.browser, env.server.url);
       await page.locator('#open-file').setInputFiles({ name: 'x.txt', mimeType: 'text/plain', buffer: Buffer.from(content) });
       await page.waitForFunction(() => window.gobix.message !== '', null, { timeout: kDeadline });
       assert.equal(await page.locator('#page-message').textContent(), line, what);
+      if (what === 'too long') assert.ok(lines.includes('gobix: file: the file is longer than 64 KiB'), lines.join('\n'));
       assert.equal(await page.evaluate(() => window.gobix.screen), 'title', what);
       assert.equal(await page.evaluate(() => document.querySelectorAll('img').length), 0, what);
       await context.close();

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { afterEach, describe, it } from 'node:test';
 import {
-  boardPixels, dBFS, go, goldenScripts, kDeadline, loudestFor, open as openPage, scripts, setUpFile,
+  boardPixels, dBFS, go, goldenScripts, kDeadline, loudestFor, open as openPage, pollUntil, scripts, setUpFile,
   site, standsStill, state, waitForLevel, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
@@ -118,6 +118,24 @@ describe('the pause', () => {
   });
 });
 
+describe('the pause button', () => {
+  it('after a lost focus, the pause the player gives it outlasts the focus coming back', async () => {
+    const { page } = await open(env.browser, env.server.url, { viewport: { width: 390, height: 844 }, touch: true });
+    await go(page);
+    await waitForState(page, (s) => s.t > 300, 'some play');
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    // No focus event comes: the button plays on, then pauses, as the player's own pause.
+    await page.locator('#pause-button').click();
+    await page.waitForFunction(() => !window.gobix.paused, null, { timeout: kDeadline });
+    await page.locator('#pause-button').click();
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    assert.ok(await standsStill(page), 'the focus coming back ended the player\'s pause');
+    assert.ok(await shown(page, 'pause-sign'));
+  });
+});
+
 describe("a finger's targets", () => {
   it('are 44 CSS pixels high at least where the design is drawn small', async () => {
     const { page } = await open(env.browser, env.server.url, { viewport: { width: 320, height: 568 }, touch: true });
@@ -196,6 +214,25 @@ describe('Escape', () => {
   });
 });
 
+describe('Escape held', () => {
+  it('asks once and keeps asking; Shift or Caps Lock answers nothing', async () => {
+    const { page } = await open(env.browser, env.server.url);
+    await go(page);
+    await waitForState(page, (s) => s.t > 300, 'some play');
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => window.gobix.asking, null, { timeout: kDeadline });
+    await page.keyboard.down('Escape'); // held: the browser repeats it
+    await page.keyboard.down('Escape');
+    await page.keyboard.up('Escape');
+    for (const key of ['Shift', 'CapsLock', 'Control', 'Alt']) await page.keyboard.press(key);
+    assert.equal(await page.evaluate(() => window.gobix.asking), true, 'the question was answered');
+    assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
+    assert.ok(await shown(page, 'leave'));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
+  });
+});
+
 describe('fullscreen', () => {
   it('F and the button go fullscreen and back; Escape leaving it never asks to leave the game', async () => {
     const { page } = await open(env.browser, env.server.url);
@@ -211,6 +248,9 @@ describe('fullscreen', () => {
     assert.equal(await page.evaluate(() => window.gobix.screen), 'game');
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kDeadline });
+    // An Escape that comes at once after the page left fullscreen is the same press's.
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => window.gobix.asking), false, 'Escape just after fullscreen asked');
     await page.locator('#fullscreen-button').click();
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kDeadline });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'text2', 'the button took the focus');
@@ -265,6 +305,24 @@ describe('M', () => {
     assert.ok(silent - started < length + 500, `silent ${Math.round(silent - started)} ms after the tune began, ${length} ms long`);
   });
 
+  it('is kept on this device through a reload, and forgotten once the sound is back', async () => {
+    const { page } = await open(env.browser, env.server.url);
+    assert.equal(await page.evaluate(() => window.gobix.muted), false);
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => localStorage.getItem('gobix.muted')), '1');
+    await page.reload();
+    await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.muted), true);
+    assert.ok(await shown(page, 'mute-sign'));
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => !window.gobix.muted, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => localStorage.getItem('gobix.muted')), null);
+    await page.reload();
+    await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
+    assert.equal(await page.evaluate(() => window.gobix.muted), false);
+  });
+
   it('muted, a capture still holds the game for the whole caught tune', async () => {
     const { page } = await open(env.browser, `${env.server.url}?replay=caught-early.script`, {
       init: () => localStorage.setItem('gobix.muted', '1'),
@@ -316,6 +374,9 @@ describe('the record of this device', () => {
     await page.keyboard.press('ArrowRight');
     const played = await waitForState(page, (s) => s.score >= 20, 'dots eaten');
     await page.waitForFunction((n) => window.gobix.record >= n, played.score, { timeout: kDeadline });
+    // Paused, so that no dot eaten before the reload moves the record read here.
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.gobix.paused, null, { timeout: kDeadline });
     const record = await page.evaluate(() => window.gobix.record);
     await page.reload();
     await page.waitForFunction(() => window.gobix.ready, null, { timeout: kDeadline });
@@ -341,21 +402,54 @@ describe('the record of this device', () => {
 
   it("weighs a game's final score against the record as it stood when the game began", async () => {
     // Along the top row, eating its dots, then caught four times: each game ends with the same
-    // score, which beats a record of 1 and not one of 5000. The two games play side by side.
-    await Promise.all([
-      ['1', /^Partie terminée\u00a0: (\d+) points, nouveau record\u00a0!$/],
-      ['5000', /^Partie terminée\u00a0: \d+ points \(record\u00a0: 5000\)$/],
-    ].map(async ([kept, line]) => {
+    // score, which beats a record of 1 and not one of 5000, nor one it ties; forgotten during the
+    // game, a record of 5000 is beaten too. The games play side by side.
+    const playOut = async (kept, { forget = false } = {}) => {
       const { page } = await open(env.browser, env.server.url, {
         init: `localStorage.setItem('gobix.record', '${kept}')`,
       });
       await go(page);
       await page.keyboard.press('ArrowRight');
-      await page.waitForFunction(() => window.gobix.gameOver, null, { timeout: kDeadline * 4 });
-      assert.match(await page.locator('#game-over').textContent(), line);
-      const reached = (await state(page)).record;
-      assert.equal(await page.locator('#record').textContent(), `Record : ${Math.max(Number(kept), reached)}`);
-    }));
+      if (forget) {
+        await waitForState(page, (s) => s.score > 0, 'a dot eaten');
+        await page.evaluate(() => document.getElementById('forget').click());
+      }
+      let last = null;
+      await pollUntil(async () => {
+        last = await state(page);
+        return page.evaluate(() => document.getElementById('game-over').textContent !== '');
+      }, () => `no game over with ${kept} kept; last state ${JSON.stringify(last)}`,
+      { every: 200, timeout: kDeadline * 4 });
+      return { page, line: await page.locator('#game-over').textContent(), reached: (await state(page)).record };
+    };
+    const [beaten, standing] = await Promise.all([playOut('1'), playOut('5000')]);
+    const score = /^Partie terminée\u00a0: (\d+) points, nouveau record\u00a0!$/.exec(beaten.line)?.[1];
+    assert.ok(score, beaten.line);
+    assert.equal(standing.line, `Partie terminée\u00a0: ${score} points (record\u00a0: 5000)`);
+    const [forgotten, tied] = await Promise.all([playOut('5000', { forget: true }), playOut(score)]);
+    assert.equal(forgotten.line, `Partie terminée\u00a0: ${score} points, nouveau record\u00a0!`);
+    assert.equal(tied.line, `Partie terminée\u00a0: ${score} points (record\u00a0: ${score})`);
+    for (const [{ page, reached }, kept] of [[beaten, 1], [standing, 5000], [forgotten, 0], [tied, Number(score)]]) {
+      assert.equal(await page.locator('#record').textContent(), `Record : ${Math.max(kept, reached)}`);
+    }
+    // Left for the title during the tune, the line goes with the game screen; the next game's
+    // reminder shows again, the gobix not yet moved there.
+    await tied.page.keyboard.press('Escape');
+    await tied.page.locator('#leave-yes').click();
+    await tied.page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
+    assert.equal(await tied.page.locator('#game-over').isVisible(), false);
+    await go(tied.page);
+    assert.equal(await tied.page.evaluate(() => document.body.classList.contains('moved')), false);
+  });
+
+  it('a kept value that is not a whole number of points is no record', async () => {
+    for (const kept of ['12abc', 'abc12', '1e3', '']) {
+      const { page } = await open(env.browser, env.server.url, {
+        init: `localStorage.setItem('gobix.record', ${JSON.stringify(kept)})`,
+      });
+      assert.equal(await page.evaluate(() => window.gobix.record), 0, kept);
+      assert.ok(!(await shown(page, 'record-line')), kept);
+    }
   });
 
   it('where the browser refuses storage the page does without, silently', async () => {

@@ -1,7 +1,7 @@
 // The page's own controls around the game, which the rules never see: the pause and its sign,
 // Escape's question, the sound's mute and its sign, fullscreen, and the record of this device.
 // What each key does is the module's to decide (web/window_controls.cpp); this only shows it.
-import { $, gobix } from './shared.js';
+import { $, gobix, screenNow } from './shared.js';
 import { call, game } from './wakes.js';
 import { isMuted, setMuted } from './sound.js';
 import { keepMuted, keepRecord, keptMuted, keptRecord } from './keep.js';
@@ -16,9 +16,14 @@ const signs = {
 };
 gobix.paused = false;
 gobix.asking = false;
+let paused = false;
 
 // ---- Pause and Escape's question -----------------------------------------------------------
+// Whether the player's game stands paused under the sign (window.gobix.paused mirrors it).
+export const isPaused = () => paused;
+
 export function showPause(on) {
+  paused = on;
   gobix.paused = on;
   signs.pause.hidden = !on;
 }
@@ -29,7 +34,7 @@ export function askLeave(on) {
 }
 
 function playOn() {
-  if (game() && gobix.screen === 'game') call('gobix_pause', 0);
+  if (game() && screenNow() === 'game') call('gobix_pause', 0);
 }
 
 signs.pause.addEventListener('click', playOn);
@@ -39,10 +44,10 @@ signs.leaveNo.addEventListener('click', () => call('gobix_answer_leave', 0));
 // The window lost the focus while the tab is still seen: the game pauses under the sign until
 // the focus comes back, as on the desktop; a hidden tab stands still on its own.
 window.addEventListener('blur', () => {
-  if (game() && gobix.screen === 'game' && !document.hidden) call('gobix_away', 1);
+  if (game() && screenNow() === 'game' && !document.hidden) call('gobix_away', 1);
 });
 window.addEventListener('focus', () => {
-  if (game() && gobix.screen === 'game') call('gobix_away', 0);
+  if (game() && screenNow() === 'game') call('gobix_away', 0);
 });
 
 // ---- Sound ---------------------------------------------------------------------------------
@@ -134,7 +139,7 @@ for (const button of [fullscreenButton, $('forget')]) {
 document.addEventListener('click', (event) => {
   const target = event.target instanceof Element ? event.target : null;
   if (target?.closest('#pause-button')) {
-    if (game() && gobix.screen === 'game') call('gobix_pause', gobix.paused ? 0 : 1);
+    if (game() && screenNow() === 'game') call('gobix_pause', paused ? 0 : 1);
   } else if (target?.closest('#sound-button')) {
     toggleSound();
   }

@@ -3,7 +3,7 @@
 // (layout.js) and the wake-ups (wakes.js). The rules and their clock run in the module
 // (web/*.cpp); the page only shows what they say and hands them the player's presses with the
 // browser's time. This file starts it all.
-import { gobix, el, now, say } from './shared.js';
+import { gobix, el, now, say, setScreen } from './shared.js';
 import { load } from './files.js';
 import { prepareSounds, carryOut, stopAll, beep, learnBeep } from './sound.js';
 import { call, connect, game, schedule } from './wakes.js';
@@ -14,14 +14,14 @@ import './arrows.js';
 import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
 import { askLeave, gameBegins, recordToBeat, score, showPause, toggleSound } from './controls.js';
 
-// The module checks a sound file's bytes as the desktop does and learns how long a wait for it
-// holds the game; '' when the file may be played, else why not.
-function learnSound(name, bytes) {
+// The module checks a sound file's bytes as the desktop does; '' when the file may be played,
+// else why not.
+function checkSound(bytes) {
   const module = game();
   const pointer = module._malloc(Math.max(1, bytes.length));
   module.HEAPU8.set(bytes, pointer);
-  const problem = module.ccall('gobix_learn_sound', 'string', ['string', 'number', 'number'],
-    [name, pointer, bytes.length]);
+  const problem = module.ccall('gobix_check_sound', 'string', ['number', 'number'],
+    [pointer, bytes.length]);
   module._free(pointer);
   return problem;
 }
@@ -70,7 +70,7 @@ const page = {
     el.title.hidden = inGame;
     el.game.hidden = !inGame;
     screenShown(inGame);
-    gobix.screen = inGame ? 'game' : 'title';
+    setScreen(inGame ? 'game' : 'title');
     if (inGame) {
       gameBegins();
       for (const box of [el.text1, el.text3]) {
@@ -176,16 +176,16 @@ async function playReplay(request) {
 async function start() {
   connect(await createGobix({ page, print: say, printErr: say }));
   learnBeep(game());
-  // The module names the game's files; the march's (which no command waits for) holds nothing.
+  // The module names the game's files.
   const names = game().ccall('gobix_sound_files', 'string', [], []).split('\n');
-  soundsLearned = prepareSounds(names, learnSound);
+  soundsLearned = prepareSounds(names, checkSound);
   whenSoundsLearned(soundsLearned);
   startFitting();
   showFace();
   const request = replayRequest();
   if (request && await playReplay(request)) return;
   if (document.hidden) call('gobix_hidden', 1);
-  // A shared game's link: its demo instead of the title, once its sounds' lengths are known.
+  // A shared game's link: its demo instead of the title, once its sounds are ready to play.
   if (location.hash.length > 1) {
     await soundsLearned;
     if (playAddress()) {
@@ -209,7 +209,7 @@ const started = start().catch((error) => {
 });
 
 // Enter presses the focused button, as Space does; a box typed into presses nothing.
-// The game waits for its sounds' lengths: a blocking sound must hold it as long as it plays.
+// The game waits for its sounds to be loaded, so that the first of them plays on time.
 // The title shows before the module runs: a press that early waits for it.
 el.go.addEventListener('click', () => {
   started.then(() => soundsLearned).then(() => call('gobix_go'));

@@ -1,36 +1,29 @@
 // The player's presses: keys, clicks, touch and gamepads, handed to the game's key handler as
 // the desktop hands them, and the tab hidden or shown.
-import { gobix, el } from './shared.js';
+import { gobix, el, screenNow } from './shared.js';
 import { call, game } from './wakes.js';
-import { leavesFullscreen, toggleFullscreen } from './controls.js';
+import { isPaused, leavesFullscreen, toggleFullscreen } from './controls.js';
 import { moved } from './hints.js';
+import { leaveDemo, playingDemo } from './share.js';
 
 const isArrow = (code) => code >= 37 && code <= 40;
 
 // ---- Keys ----------------------------------------------------------------------------------
-// The virtual-key codes the game's key handler reads, as the desktop gives them.
-const kNamedKeys = {
-  Backspace: 8, Tab: 9, Enter: 13, Shift: 16, Control: 17, Alt: 18, Pause: 19, CapsLock: 20,
-  Escape: 27, ' ': 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
-  ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46,
-};
-
+// The virtual-key code the game's key handler reads, as the desktop gives it (the module's).
 function virtualKey(event) {
-  const key = event.key;
-  if (/^[a-zA-Z]$/.test(key)) return key.toUpperCase().charCodeAt(0);
-  if (/^[0-9]$/.test(key)) return key.charCodeAt(0);
-  const f = /^F([1-9]|1[0-9]|2[0-4])$/.exec(key);
-  if (f) return 111 + Number(f[1]);
-  return kNamedKeys[key] || 0;
+  return game().ccall('gobix_virtual_key', 'number', ['string'], [event.key]);
 }
 
 function shiftState(event) {
   return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
 }
 
-// The game window's tab order: Text1, Text2, Text3, "KC"; a disabled box is passed over.
+// The game window's tab order, the design's (the module's); a disabled box is passed over.
+let tabOrder = null;
 function moveFocus(backwards) {
-  const order = [el.text1, el.text2, el.text3, el.kc].filter((c) => !c.disabled);
+  tabOrder ??= game().ccall('gobix_tab_order', 'string', [], []).split('\n')
+    .map((id) => document.getElementById(id));
+  const order = tabOrder.filter((c) => !c.disabled);
   const at = order.indexOf(document.activeElement);
   const next = backwards ? (at <= 0 ? order.length - 1 : at - 1) : (at + 1) % order.length;
   order[next].focus();
@@ -44,20 +37,27 @@ function isFullscreenKey(event) {
 // Key preview: the window's own keys first (P, Pause, M, Escape's question: the module decides),
 // then the game's handler, then the control that has the focus (typed into Text2, Space or
 // Enter pressing a focused "KC"). A key the window kept goes no further.
+// The page's one listener of keys: a demo's Escape leaves it, before the browser's fullscreen
+// hears of it.
 document.addEventListener('keydown', (event) => {
+  if (playingDemo() && event.key === 'Escape') {
+    event.preventDefault();
+    leaveDemo();
+    return;
+  }
   if (!game() || el.about.open) return;
   if (isFullscreenKey(event) || leavesFullscreen(event)) {
     event.preventDefault();
     if (isFullscreenKey(event) && !event.repeat) toggleFullscreen();
     return;
   }
-  call('gobix_key', virtualKey(event), shiftState(event), event.repeat ? 1 : 0);
+  const code = virtualKey(event);
+  call('gobix_key', code, shiftState(event), event.repeat ? 1 : 0);
   if (!game().ccall('gobix_key_passed', 'number', [], [])) {
     event.preventDefault();
     return;
   }
-  if (gobix.screen === 'game') {
-    const code = virtualKey(event);
+  if (screenNow() === 'game') {
     if (isArrow(code)) moved();
     if (event.key === 'Tab') {
       event.preventDefault();
@@ -91,7 +91,7 @@ for (const screen of [el.title, el.game]) {
 // A press that does not come from the keyboard goes the keyboard's way: through the key
 // preview, then to the focused control as that key would.
 export function press(code, text) {
-  if (!game() || gobix.screen !== 'game' || el.about.open) return;
+  if (!game() || screenNow() !== 'game' || el.about.open) return;
   call('gobix_key', code, 0, 0);
   if (!game().ccall('gobix_key_passed', 'number', [], [])) return;
   if (isArrow(code)) moved();
@@ -150,19 +150,21 @@ function stickArrow(pad) {
   return arrow >= 0 ? kStickArrows[arrow] : null;
 }
 
+// Where the press goes is the module's (every front end's): a key, or a click of a window's button.
+const kPadPresses = ['left', 'right', 'up', 'down', 'south', 'start'];
+const kPadKeys = { 1: 37, 2: 39, 3: 38, 4: 40 };
 function padPressed(what) {
   gobix.padPresses.push(what);
   if (gobix.padPresses.length > 1000) gobix.padPresses.splice(0, 500);
-  if (el.about.open) {
-    if (what === 'south' || what === 'start') el.about.close();
-  } else if (gobix.screen === 'title') {
-    if (what === 'south' || what === 'start') el.go.click();
-  } else if (gobix.screen === 'game') {
-    const arrows = { left: 37, up: 38, right: 39, down: 40 };
-    if (what in arrows) press(arrows[what]);
-    else if (what === 'south') press(32, ' ');
-    else if (what === 'start' && !gobix.paused) setTimeout(() => el.kc.click(), 0);
-  }
+  if (!el.about.open && screenNow() !== 'game' && screenNow() !== 'title') return;
+  const front = el.about.open ? 2 : screenNow() === 'game' ? 1 : 0;
+  const action = game().ccall('gobix_pad_action', 'number', ['number', 'number', 'number'],
+    [kPadPresses.indexOf(what), front, isPaused() ? 1 : 0]);
+  if (action in kPadKeys) press(kPadKeys[action]);
+  else if (action === 5) press(32, ' ');
+  else if (action === 6) setTimeout(() => el.kc.click(), 0);
+  else if (action === 7) el.go.click();
+  else if (action === 8) el.about.close();
 }
 
 function pollPads() {

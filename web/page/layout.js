@@ -11,14 +11,19 @@ import { game } from './wakes.js';
 const kDesign = { width: 640, height: 461 };
 const kBoard = { width: 640, height: 448 };
 const kFace = 32;
-// The maze inside the board, which no hit area may cover.
-const kMaze = { left: 32, top: 32, right: 512, bottom: 448 };
-// The design's small buttons, in design pixels, and the height a finger needs, in CSS pixels.
-const kGo = { left: 14, top: 425, width: 66, height: 28 };
-const kKc = { left: -2, top: 1, width: 27, height: 19 };
+// The height a finger needs, in CSS pixels.
 const kFinger = 44;
 
 const root = document.documentElement;
+
+// A rectangle of the design's table, in design pixels, as the generated style sheet gives it
+// (--design-go, --design-kc: the small buttons a finger must find; --design-maze: the maze, which
+// no hit area may cover).
+function designRect(name) {
+  const [left, top, width, height] = getComputedStyle(root).getPropertyValue(`--design-${name}`)
+    .trim().split(/\s+/).map(Number);
+  return { left, top, width, height, right: left + width, bottom: top + height };
+}
 const touch = window.matchMedia ? window.matchMedia('(pointer: coarse)') : { matches: false };
 
 // What each arrangement keeps for what lies around the design, in CSS pixels (gobix.css).
@@ -251,10 +256,11 @@ function fit() {
   // A button's hit area stands inside its border, one design pixel wide.
   const inside = (r) => ({ left: left + (r.left + 1) * unit, top: top + (r.top + 1) * unit,
     width: (r.width - 2) * unit, height: (r.height - 2) * unit });
-  const maze = { left: left + kMaze.left * unit, top: top + kMaze.top * unit,
-    right: left + kMaze.right * unit, bottom: top + kMaze.bottom * unit };
-  setHitArea(el.go, hitArea(inside(kGo), null, width, height));
-  setHitArea(el.kc, hitArea(inside(kKc), maze, width, height));
+  const designMaze = designRect('maze');
+  const maze = { left: left + designMaze.left * unit, top: top + designMaze.top * unit,
+    right: left + designMaze.right * unit, bottom: top + designMaze.bottom * unit };
+  setHitArea(el.go, hitArea(inside(designRect('go')), null, width, height));
+  setHitArea(el.kc, hitArea(inside(designRect('kc')), maze, width, height));
   gobix.k = k;
   gobix.arrangement = arrangement.name;
 }

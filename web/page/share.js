@@ -36,7 +36,7 @@ function module() {
   return game();
 }
 
-// A demo waits for the sounds' lengths: its blocking sounds must hold it as they held the game.
+// A demo waits for the sounds to be loaded, so that the first of them plays on time.
 let soundsLearned = Promise.resolve();
 export function whenSoundsLearned(promise) {
   soundsLearned = promise;
@@ -237,22 +237,22 @@ for (const button of [ui.demoPause, ui.demoEnd, ui.demoLeave, ...ui.rates]) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
 }
 
-// Escape leaves a demo for the title; no other key steers it (the module ignores them).
-window.addEventListener('keydown', (event) => {
-  if (gobix.demo && event.key === 'Escape') {
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    leaveDemo();
-  }
-}, true);
+// Whether a demo plays now: Escape leaves it for the title (input.js), no other key steers it
+// (the module ignores them).
+export const playingDemo = () => Boolean(gobix.demo);
+
+// Whether the player's own game is on (playing, paused or in its game over's tune): then it goes
+// on whatever link or file arrives, and the page's last line about one is cleared; a demo waits
+// for the title.
+function playersGame() {
+  if (gobix.screen !== 'game' || gobix.demo) return false;
+  sayOnPage('');
+  return true;
+}
 
 // ---- Files chosen or dropped ---------------------------------------------------------------
 async function playFile(file) {
-  if (!module()) return;
-  if (gobix.screen === 'game' && !gobix.demo) {
-    sayOnPage('');
-    return; // the player's own game goes on: a demo waits for the title
-  }
+  if (!module() || playersGame()) return;
   if (file.size > kLongestLink) {
     refuse('long the file is longer than 64 KiB', 'file');
     leaveDemo();
@@ -267,7 +267,7 @@ async function playFile(file) {
     return;
   }
   await soundsLearned;
-  playDemo(bytes, 'file');
+  if (!playersGame()) playDemo(bytes, 'file');
 }
 
 ui.open.addEventListener('click', () => ui.file.click());
@@ -286,12 +286,13 @@ document.addEventListener('drop', (event) => {
   playFile(files[0]);
 });
 
-// A link pasted into the open page's address: its demo, as if the page had opened on it.
+// A link pasted into the open page's address: its demo, as if the page had opened on it; during
+// the player's own game, nothing.
 window.addEventListener('hashchange', async () => {
   const fragment = location.hash.slice(1);
-  if (!module() || fragment === '') return;
+  if (!module() || fragment === '' || playersGame()) return;
   await soundsLearned;
-  playDemo(linkBytes(fragment), 'link');
+  if (!playersGame()) playDemo(linkBytes(fragment), 'link');
 });
 
 // The demo of the address's fragment, if it has one: at real speed, or flat out with

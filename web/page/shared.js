@@ -15,9 +15,17 @@ export const gobix = {
 };
 window.gobix = gobix;
 
+// The screen that shows: 'loading', 'title' or 'game'. The page's modules ask screenNow();
+// window.gobix.screen mirrors it for tests.
+let screen = 'loading';
+export const screenNow = () => screen;
+export function setScreen(shown) {
+  screen = shown;
+  gobix.screen = shown;
+}
+
 export const $ = (id) => document.getElementById(id);
 export const el = {
-  stage: $('stage'),
   title: $('title'),
   game: $('game'),
   go: $('go'),

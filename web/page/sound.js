@@ -100,10 +100,9 @@ async function decode(name, bytes) {
 
 // Every file the game names (the module's list) is asked for at once; a sound asked for while
 // its file is still on its way, or not yet checked, starts as soon as it can. Each of the game's
-// files goes through `check(name, bytes)`, every front end's check of a sound file (which also
-// tells the module how long a wait for it holds), before the browser decodes it; a file it
-// refuses ('' when it may be played) is not played. The march is the page's own rendering of the
-// title's MIDI file, and is only decoded.
+// files goes through `check(bytes)`, every front end's check of a sound file, before the browser
+// decodes it; a file it refuses ('' when it may be played) is not played. The march is the
+// page's own rendering of the title's MIDI file, and is only decoded.
 const pending = new Map(); // file name -> whether a play waits for it
 export function prepareSounds(names, check) {
   return Promise.all(names.map(async (command) => {
@@ -112,7 +111,7 @@ export function prepareSounds(names, check) {
     pending.set(name, false);
     const bytes = await load(`gobixone/${name}`, kLargestFile, (why) => refused.set(name, why));
     if (bytes) {
-      const problem = march ? '' : check(name, bytes);
+      const problem = march ? '' : check(bytes);
       if (problem) refused.set(name, problem);
       else await decode(name, bytes);
     }
