@@ -90,8 +90,11 @@ int main(int argc, char* argv[]) {
 
     std::vector<Clock::time_point> ticks;
     ticks.reserve(static_cast<std::size_t>(seconds) * 20);
-    QObject::connect(&form.timer(gobix::Timer::Timer1), &QTimer::timeout,
-                     [&ticks] { ticks.push_back(Clock::now()); });
+    QObject::connect(&form, &gobix::Form1::ticked, [&ticks](gobix::Timer timer) {
+        if (timer == gobix::Timer::Timer1) {
+            ticks.push_back(Clock::now());
+        }
+    });
 
     std::mt19937 random(1);
     constexpr std::array<Qt::Key, 4> arrows = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,

@@ -8,7 +8,7 @@ namespace gobix::playback {
 nombre score_at_end(const Script& script, const SoundLengths& lengths) {
     SilentWindow window;
     Session session(window, lengths);
-    window.session = &session;
+    window.attach(session);
     session.play(script);
     session.load();
     session.step(kNever);

@@ -87,7 +87,7 @@ std::optional<FinishedGame> last_finished_game(const playback::Script& script,
                                        return playback::SessionHooks::Next::go_on;
                                    }});
     running = &session;
-    window.session = &session;
+    window.attach(session);
     session.play(script);
     if (session.load()) {
         session.step(playback::kNever);

@@ -5,8 +5,6 @@
 
 namespace gobix {
 
-RecordingWindow::RecordingWindow() : intervals_(kDesignIntervals) {}
-
 void RecordingWindow::record(Recorded event) {
     if (on_event) {
         on_event(event);
@@ -33,23 +31,12 @@ void RecordingWindow::enable(TextBox box) {
     record({.kind = Recorded::Kind::enable, .box = box});
 }
 
-int RecordingWindow::interval(Timer timer) const {
-    return intervals_[static_cast<int>(timer)];
-}
-
-void RecordingWindow::set_interval(Timer timer, int ms) {
-    intervals_[static_cast<int>(timer)] = ms;
+void RecordingWindow::interval_stored(Timer timer, int ms) {
     record({.kind = Recorded::Kind::interval, .timer = timer, .ms = ms});
-    if (on_interval) {
-        on_interval(timer, ms);
-    }
 }
 
-int RecordingWindow::send_command(const std::string& text) {
+int RecordingWindow::sound_command(const std::string& text) {
     record({.kind = Recorded::Kind::send, .text = text});
-    if (on_command) {
-        on_command(text);
-    }
     return 0;
 }
 
@@ -77,12 +64,9 @@ int RecordingWindow::message_box(const std::string& text, int code, const std::s
     return kOk;
 }
 
-void RecordingWindow::close_and_end() {
+void RecordingWindow::closed_by_game() {
     closed = true;
     record({.kind = Recorded::Kind::close});
-    if (on_close) {
-        on_close();
-    }
 }
 
 }  // namespace gobix

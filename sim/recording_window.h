@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/session_window.h"
 #include "port/window_port.h"
 
 namespace gobix {
@@ -24,21 +25,16 @@ struct Recorded {
     int topic = 0;                     // msgbox
 };
 
-class RecordingWindow : public WindowPort {
+// A session attached to it (attach()) hears of the game's timers, sounds and close.
+class RecordingWindow : public playback::SessionWindow {
   public:
-    RecordingWindow();
-
     void paint_picture(Picture p, int x, int y) override;
     void set_text(TextBox box, const std::string& text) override;
     void enable(TextBox box) override;
-    int interval(Timer timer) const override;
-    void set_interval(Timer timer, int ms) override;
-    int send_command(const std::string& text) override;
     void beep() override;
     std::string current_directory() const override;
     int message_box(const std::string& text, int code, const std::string& title,
                     const std::string& help_file, int help_topic) override;
-    void close_and_end() override;
 
     // Whether to keep the calls in `events`; a long run may only want the hooks.
     bool recording = true;
@@ -52,16 +48,15 @@ class RecordingWindow : public WindowPort {
     std::array<bool, 2> box_enabled{};
     bool closed = false;
 
-    // Hooks for a surface, a clock or a sound player around the window.
+    // Hooks for a surface or a trace around the window.
     std::function<void(Picture, int, int)> on_paint;
-    std::function<void(Timer, int)> on_interval;
-    std::function<void(const std::string&)> on_command;
     std::function<void(const Recorded&)> on_event;
-    std::function<void()> on_close;
 
   private:
+    int sound_command(const std::string& text) override;
+    void interval_stored(Timer timer, int ms) override;
+    void closed_by_game() override;
     void record(Recorded event);
-    std::array<int, kTimerCount> intervals_;
 };
 
 }  // namespace gobix

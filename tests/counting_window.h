@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <array>
 #include <vector>
 
@@ -26,9 +25,9 @@ class CountingWindow : public Form1 {
     std::array<int, kTetes> skulls{};
 };
 
-// Each timeout of Timer2 (head 1) as its tick left it: whether the game was paused then, and how
-// many times head 1 was painted since the timeout before. A tick lost shows as 0 while playing, a
-// tick doubled as 2, or as a painting between two timeouts.
+// Each tick of Timer2 (head 1): whether the game was paused then, and how many times head 1 was
+// painted since the tick before. A tick lost shows as 0, a tick doubled as 2, or as a painting
+// between two ticks.
 class TickLedger {
   public:
     struct Tick {
@@ -36,12 +35,15 @@ class TickLedger {
         int painted;
     };
     explicit TickLedger(CountingWindow& window) : window_(window), counted_(window.skulls[0]) {
-        QObject::connect(&window.timer(Timer::Timer2), &QTimer::timeout, &context_, [this] {
+        QObject::connect(&window, &Form1::ticked, &context_, [this](Timer timer) {
+            if (timer != Timer::Timer2) {
+                return;
+            }
             ticks.push_back({window_.paused(), window_.skulls[0] - counted_});
             counted_ = window_.skulls[0];
         });
     }
-    // Head 1's paintings since the last timeout: none, whenever the test looks.
+    // Head 1's paintings since the last tick: none, whenever the test looks.
     int painted_since() const { return window_.skulls[0] - counted_; }
     int ticks_while(bool paused) const {
         int n = 0;

@@ -156,9 +156,7 @@ TEST(Design, TheSignsShowAtTheirDesignPlacesAtEachZoom) {
         RecordingSound sound;
         Form1 game(0, sound);
         show_sized(game, size);
-        for (int i = 0; i < kTimerCount; ++i) {
-            game.timer(static_cast<Timer>(i)).stop();
-        }
+        game.wake_timer().stop();
         // The yellow already shown ("SCORE") counts as outside both before and after.
         const int yellow_before = yellow_inside_and_out(grabbed(game), QRect()).second;
         const QImage sounding = grabbed(game);

@@ -18,20 +18,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TEST(GameSound, ALevelStartSoundsAndACaptureWaitsForTheCaptureTune) {
+TEST(GameSound, ALevelStartSoundsAndACaptureHoldsTheGameForTheCaptureTune) {
     disk_output();
     Form1 window(0, speaker());  // its load starts the level's sound
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_GT(disk_peak(0), 3000) << "the level start is silent";
 
     window.jeu().vies = 2;  // a capture with lives left
-    const auto start = Clock::now();
+    const playback::Millis before = window.clock().now();
     initialise_2(window.jeu());
-    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    // The tune plays on its own; the game's clock, not the window's thread, waits for its end.
     const double silly = wav_seconds("gobixone/silly.wav");
     EXPECT_GT(silly, 1.0);
-    EXPECT_GE(waited, silly - 0.02);
-    EXPECT_LT(waited, silly + 0.5);
+    EXPECT_NEAR(static_cast<double>(window.clock().now() - before), silly * 1000, 1.0);
+    std::error_code error;
+    EXPECT_TRUE(sound_player().is_playing(std::filesystem::current_path(error).string() +
+                                          "\\gobixone\\silly.wav"));
 }
 
 // Closed from the window manager rather than with Escape, the game window leaves the title window

@@ -100,14 +100,18 @@ TEST_F(GameWindow, ControlsStandAtTheirDesignPlacesWithTheirLooks) {
     EXPECT_EQ(window.text_box(2)->text(), "Text2");
 }
 
-TEST_F(GameWindow, TimersRunAtTheLoadsIntervalsPrecisely) {
+TEST_F(GameWindow, TimersStartAtTheLoadsIntervalsAndOnePreciseTimerWakesTheWindow) {
     const std::array<int, kTimerCount> expected = {100, 250, 200, 225, 5000};
+    ASSERT_TRUE(window.clock().running());
     for (int i = 0; i < kTimerCount; ++i) {
-        QTimer& t = window.timer(static_cast<Timer>(i));
-        EXPECT_EQ(t.interval(), expected[i]) << "Timer" << i + 1;
-        EXPECT_TRUE(t.isActive());
-        EXPECT_EQ(t.timerType(), Qt::PreciseTimer);
+        const auto timer = static_cast<Timer>(i);
+        EXPECT_EQ(window.interval(timer), expected[i]) << "Timer" << i + 1;
+        EXPECT_EQ(window.clock().deadline(timer), expected[i]) << "Timer" << i + 1;
     }
+    EXPECT_TRUE(window.wake_timer().isActive());
+    EXPECT_TRUE(window.wake_timer().isSingleShot());
+    EXPECT_EQ(window.wake_timer().timerType(), Qt::PreciseTimer);
+    EXPECT_LE(window.wake_timer().interval(), expected[0]);
 }
 
 TEST_F(GameWindow, Text2HoldsTheFocusAndKeysReachTheGameFirstThenTheControl) {
@@ -243,13 +247,11 @@ int differing_pixels(const QImage& a, const QImage& b) {
     return n;
 }
 
-// Shown, with its timers stopped so that only the test paints.
+// Shown, with its timer stopped so that only the test paints.
 void show_still(Form1& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int i = 0; i < kTimerCount; ++i) {
-        window.timer(static_cast<Timer>(i)).stop();
-    }
+    window.wake_timer().stop();
     QApplication::processEvents();
 }
 
@@ -278,8 +280,8 @@ TEST_F(GameWindow, WhatIsPaintedAndWrittenReachesTheScreen) {
     EXPECT_EQ(differing_pixels(shown, drawn_afresh(window)), 0);
 }
 
-// A sound played to its end holds the window's thread: whatever the sequence painted and wrote
-// before it must already be on screen, as the player sees the game stand still for the sound.
+// A sound played to its end holds the game: whatever the sequence painted and wrote before it
+// must already be on screen, and stays there, as the player sees the game stand still for it.
 TEST(GameWindowScreen, ShowsEverythingPaintedBeforeABlockingSound) {
     struct Case {
         const char* sequence;
@@ -328,6 +330,10 @@ TEST(GameWindowScreen, ShowsEverythingPaintedBeforeABlockingSound) {
         };
         k.run(window.jeu());
         EXPECT_EQ(blocking, 1);
+        // The sound plays on, the window's thread free: the screen still shows the game as the
+        // sound found it, whatever the handler did after it.
+        QApplication::processEvents();
+        EXPECT_EQ(lives_icons(on_screen(window)), k.icons_during_the_sound);
     }
 }
 
@@ -355,7 +361,8 @@ TEST_F(GameWindow, TheAboutBoxShowsTheCreditsAndTheGameStandsStillMeanwhile) {
     EXPECT_EQ(window.jeu().gobix_x, before.gobix_x);
     EXPECT_EQ(window.jeu().tetes[0].x, before.tetes[0].x);
     EXPECT_EQ(window.jeu().tetes[1].pas_y, before.tetes[1].pas_y);
-    EXPECT_TRUE(window.timer(Timer::Timer1).isActive());
+    EXPECT_FALSE(window.stands_still());
+    EXPECT_TRUE(window.wake_timer().isActive());
 }
 
 TEST_F(GameWindow, AMinimisedWindowStandsStillAndMovesOnWhenShownAgain) {
@@ -396,8 +403,12 @@ TEST(GamePause, PAndPauseStopTheGameAndPlayOnWithNoTickLostOrDoubled) {
     EXPECT_TRUE(window.paused());
     const Jeu at_pause = window.jeu();
     const auto skulls = window.skulls;
-    wait_ticks(ledger, 4);
+    const std::size_t ticks_at_pause = ledger.ticks.size();
+    const playback::Millis clock_at_pause = window.clock().now();
+    QTest::qWait(1000);  // four of head 1's intervals
+    EXPECT_EQ(ledger.ticks.size(), ticks_at_pause) << "a timer ticked while paused";
     EXPECT_EQ(window.skulls, skulls) << "a head moved while paused";
+    EXPECT_EQ(window.clock().now(), clock_at_pause);
     press(Qt::Key_Pause);
     EXPECT_FALSE(window.paused());
     wait_ticks(ledger, 3);
@@ -406,45 +417,46 @@ TEST(GamePause, PAndPauseStopTheGameAndPlayOnWithNoTickLostOrDoubled) {
     wait_ticks(ledger, 2);
 
     ASSERT_EQ(window.jeu().vies, at_pause.vies) << "a capture spoilt the count";
-    EXPECT_GE(ledger.ticks_while(true), 4);
-    EXPECT_GE(ledger.ticks_while(false), 7);
+    EXPECT_EQ(ledger.ticks_while(true), 0);
+    EXPECT_GE(ledger.ticks_while(false), 8);
     for (std::size_t i = 0; i < ledger.ticks.size(); ++i) {
-        const TickLedger::Tick& t = ledger.ticks[i];
-        EXPECT_EQ(t.painted, t.paused ? 0 : 1) << "timeout " << i << (t.paused ? ", paused" : "");
+        EXPECT_EQ(ledger.ticks[i].painted, 1) << "tick " << i;
     }
-    EXPECT_TRUE(window.timer(Timer::Timer2).isActive());
+    EXPECT_TRUE(window.wake_timer().isActive());
     // The pause keys are the window's own: the game did not see them, Text2 holds no "p".
     EXPECT_FALSE(window.jeu().partie_lancee);
     EXPECT_EQ(window.text_box(2)->text(), "Text2");
 }
 
-// The window is closed while a capture's tune holds the thread: the close is heard before the
-// timers that fell due meanwhile, and none of them acts on the closed window, whose sounds the
-// close has stopped.
+// The window is closed while a capture's tune holds the game: the close is heard at once, the
+// tune stopped, and no tick acts once it is closed, however late the machine.
 TEST(GameWindowClosed, NoTickActsOnceClosedDuringABlockingSound) {
     RecordingSound sound;
     CountingWindow window(0, sound);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
+    bool tune_sent = false;
     sound.on_command = [&](std::string_view command) {
-        if (command.ends_with(" wait")) {
+        if (command.ends_with(" wait") && !tune_sent) {
+            tune_sent = true;
             QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
             QTest::qSleep(300);  // every timer falls due
         }
     };
+    // The capture's handler goes on after the tune is sent: the skulls it paints are counted.
     int skulls_after_capture = -1;
     const QObject context;
-    QObject::connect(&window.timer(Timer::Timer3), &QTimer::timeout, &context, [&] {
-        if (skulls_after_capture < 0 && window.jeu().vies < 3) {
+    QObject::connect(&window, &Form1::ticked, &context, [&] {
+        if (tune_sent && skulls_after_capture < 0) {
             skulls_after_capture = window.skulls_painted();
         }
     });
     window.jeu().tetes[1].x = window.jeu().gobix_x;  // head 2's next tick is a capture
     window.jeu().tetes[1].y = window.jeu().gobix_y;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return skulls_after_capture >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    ASSERT_GE(skulls_after_capture, 0);
     QTest::qWait(600);
-    EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.skulls_painted(), skulls_after_capture) << "a tick acted on the closed window";
 }
 

@@ -2,9 +2,9 @@
 // has no browser in it.
 #include <gtest/gtest.h>
 
-#include "web/real_time.h"
+#include "playback/real_time.h"
 
-namespace gobix::web {
+namespace gobix::playback {
 namespace {
 
 // A page woken at `wake` after asking for `asked`, started at real time 0.
@@ -95,4 +95,4 @@ TEST(RealTime, ADemoWatchedFasterRunsThatMuchFasterFromThen) {
 }
 
 }  // namespace
-}  // namespace gobix::web
+}  // namespace gobix::playback

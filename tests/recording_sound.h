@@ -22,11 +22,18 @@ class RecordingSound : public SoundOutput {
         soon_commands.emplace_back(command);
         execute(command);
     }
+    // Kept as given, its "wait" included: the sender holds its own clock for it.
+    int start(std::string_view waited_command) override {
+        started.emplace_back(waited_command);
+        return execute(waited_command);
+    }
     void beep() override { commands.emplace_back("<beep>"); }
     std::vector<std::string> commands;
     // The commands among them that were sent so as not to hold the sender up.
     std::vector<std::string> soon_commands;
-    // Called with each command as it arrives, while the sender waits for it.
+    // The commands among them that wait for their sound, started without the wait.
+    std::vector<std::string> started;
+    // Called with each command as it arrives.
     std::function<void(std::string_view)> on_command;
 };
 

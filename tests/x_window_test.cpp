@@ -94,8 +94,8 @@ TEST_F(RealGameWindow, MinimisedDuringACaptureTuneNoTickActsTillRestored) {
     // The capture tick leaves the state the tune's end restarts from; note it then.
     int skulls_after_capture = -1;
     QObject context;
-    QObject::connect(&window.timer(Timer::Timer3), &QTimer::timeout, &context, [&] {
-        if (skulls_after_capture < 0 && window.jeu().vies < 3) {
+    QObject::connect(&window, &Form1::ticked, &context, [&](Timer timer) {
+        if (timer == Timer::Timer3 && skulls_after_capture < 0 && window.jeu().vies < 3) {
             skulls_after_capture = window.skulls_painted();
         }
     });
@@ -136,46 +136,49 @@ TEST_F(RealGameWindow, StandsStillWhileAnotherProgramHasTheFocus) {
     other.waitForFinished();
 }
 
-// P and Pause from the keyboard: every timeout of head 1's timer acts once while playing and
-// never while paused.
+// P and Pause from the keyboard: every tick of head 1's timer acts once while playing, and none
+// comes while paused.
 TEST_F(RealGameWindow, PAndPauseFromTheKeyboardStopAndResumeWithNoTickLostOrDoubled) {
     TickLedger ledger(window);
     const auto press = [&](const char* key, bool paused) {
         xdotool({"key", key});
         ASSERT_TRUE(within(5000, [&] { return window.paused() == paused; })) << key;
-        const std::size_t until = ledger.ticks.size() + 3;
-        ASSERT_TRUE(within(5000, [&] { return ledger.ticks.size() >= until; }));
+        const std::size_t ticks = ledger.ticks.size();
+        if (paused) {
+            EXPECT_FALSE(moves_within(window, 1000)) << "the game moved while paused";
+            EXPECT_EQ(ledger.ticks.size(), ticks) << "a timer ticked while paused";
+        } else {
+            ASSERT_TRUE(within(5000, [&] { return ledger.ticks.size() >= ticks + 3; }));
+        }
     };
     press("p", true);
     press("Pause", false);
     press("Pause", true);
     press("p", false);
     ASSERT_EQ(window.jeu().vies, 3) << "a capture spoilt the count";
-    EXPECT_GE(ledger.ticks_while(true), 6);
+    EXPECT_EQ(ledger.ticks_while(true), 0);
+    EXPECT_GE(ledger.ticks_while(false), 6);
     for (std::size_t i = 0; i < ledger.ticks.size(); ++i) {
-        const TickLedger::Tick& t = ledger.ticks[i];
-        EXPECT_EQ(t.painted, t.paused ? 0 : 1) << "timeout " << i << (t.paused ? ", paused" : "");
+        EXPECT_EQ(ledger.ticks[i].painted, 1) << "tick " << i;
     }
     EXPECT_FALSE(window.jeu().partie_lancee) << "the pause keys reached the game";
 }
 
-// The program's own player, on SDL's disk driver; how long each sound that waits held the caller.
+// The program's own player, on SDL's disk driver; where the game's clock stood when each sound
+// that waits was started, and when the handler that sent it was done.
 class TimedSpeaker : public SoundOutput {
   public:
-    int execute(std::string_view command) override {
-        const auto start = std::chrono::steady_clock::now();
-        const int result = speaker().execute(command);
-        if (command.ends_with(" wait")) {
-            held.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return result;
+    int execute(std::string_view command) override { return speaker().execute(command); }
+    int start(std::string_view waited_command) override {
+        started_at.push_back(clock_now());
+        return speaker().start(waited_command);
     }
     void beep() override { speaker().beep(); }
     void stop_all() override { speaker().stop_all(); }
     void set_muted(bool muted) override { speaker().set_muted(muted); }
     bool muted() const override { return speaker().muted(); }
-    std::vector<double> held;
+    std::function<playback::Millis()> clock_now = [] { return playback::Millis{0}; };
+    std::vector<playback::Millis> started_at;
 };
 
 // M from the keyboard silences every sound of the real player and sounds them again; muted, the
@@ -184,6 +187,7 @@ TEST(RealMute, MSilencesTheOutputAndACaptureStillHoldsTheGameForItsTune) {
     disk_output();
     TimedSpeaker sound;
     CountingWindow window(0, sound);  // its load starts the level's sound
+    sound.clock_now = [&window] { return window.clock().now(); };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
     activate(window);
@@ -196,12 +200,12 @@ TEST(RealMute, MSilencesTheOutputAndACaptureStillHoldsTheGameForItsTune) {
     Jeu& jeu = window.jeu();
     jeu.tetes[1].x = jeu.gobix_x;  // head 2 on the player: its next tick is a capture
     jeu.tetes[1].y = jeu.gobix_y;
-    ASSERT_TRUE(within(5000, [&] { return !sound.held.empty(); }));
+    ASSERT_TRUE(within(5000, [&] { return !sound.started_at.empty(); }));
     const double silly = wav_seconds("gobixone/silly.wav");
     ASSERT_GT(silly, 1.0);
-    EXPECT_GE(sound.held[0], silly - 0.02) << "muted, the capture's tune held the game less";
-    EXPECT_LT(sound.held[0], silly + 0.5);
-    EXPECT_GT(disk_bytes(), muted_from + 44100) << "the device stopped playing";
+    EXPECT_NEAR(static_cast<double>(window.clock().now() - sound.started_at[0]), silly * 1000, 1.0)
+        << "muted, the capture's tune held the game less";
+    ASSERT_TRUE(within(5000, [&] { return disk_bytes() > muted_from + 44100; }));
     EXPECT_EQ(disk_peak(muted_from), 0) << "heard while muted";
 
     xdotool({"key", "m"});

@@ -45,6 +45,7 @@ GameScreen::GameScreen(const playback::SoundLengths& lengths, double now,
     } else {
         session_.record();  // for the game's link
     }
+    attach(session_);
     dirty_[0] = 0;
     dirty_[1] = 0;
     dirty_[2] = kSurfaceWidth;
@@ -217,16 +218,7 @@ void GameScreen::enable(TextBox box) {
     to_page([number = box_number(box)] { page_enable(number); });
 }
 
-int GameScreen::interval(Timer timer) const {
-    return intervals_[static_cast<int>(timer)];
-}
-
-void GameScreen::set_interval(Timer timer, int ms) {
-    intervals_[static_cast<int>(timer)] = ms;
-    session_.interval_set(timer, ms);
-}
-
-int GameScreen::send_command(const std::string& text) {
+int GameScreen::sound_command(const std::string& text) {
     const ParsedCommand parsed = parse_command(text);
     const auto* command = std::get_if<SoundCommand>(&parsed);
     if (command == nullptr) {
@@ -244,18 +236,21 @@ int GameScreen::send_command(const std::string& text) {
     // the best not yet moved on by it. The page shows them (and offers the link of a game the
     // player played) until the tune has held the clock and the next game starts.
     const Jeu& jeu = session_.jeu();
-    const bool game_over =
+    game_over_sent_ =
         command->wait && command->file_name() == kHalleluj && session_.clock().running();
-    if (game_over) {
+    if (game_over_sent_) {
         to_page([score = jeu.score, best = jeu.record, player = !replay_] {
             page_game_over(static_cast<double>(score), static_cast<double>(best), player ? 1 : 0);
         });
     }
-    session_.sound_sent(*command);
-    if (game_over) {
+    return 0;  // the game reads no answer; the page plays what it could load
+}
+
+void GameScreen::sound_held(const std::string& /*text*/) {
+    if (game_over_sent_) {
+        game_over_sent_ = false;
         to_page([] { page_next_game(); });  // held until the tune's end
     }
-    return 0;  // the game reads no answer; the page plays what it could load
 }
 
 void GameScreen::beep() {
@@ -278,10 +273,6 @@ int GameScreen::message_box(const std::string& text, int /*code*/, const std::st
     to_page([text, title] { page_message_box(text.c_str(), title.c_str()); });
     constexpr int kOk = 1;
     return kOk;
-}
-
-void GameScreen::close_and_end() {
-    session_.close();
 }
 
 }  // namespace gobix::web

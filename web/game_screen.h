@@ -15,15 +15,19 @@
 #include "pictures/artwork.h"
 #include "pictures/surface.h"
 #include "playback/clock.h"
+#include "playback/real_time.h"
 #include "playback/script.h"
 #include "playback/session.h"
+#include "playback/session_window.h"
 #include "playback/sound_length.h"
 #include "port/window_port.h"
-#include "web/real_time.h"
 
 namespace gobix::web {
 
-class GameScreen : public WindowPort {
+using playback::Hold;
+using playback::RealTime;
+
+class GameScreen : public playback::SessionWindow {
   public:
     // A fresh game window at real time `now`: its load runs a new game and the timers start.
     // With a script, its inputs are the only ones and it ends at the script's end. Its blocking
@@ -70,16 +74,14 @@ class GameScreen : public WindowPort {
     void paint_picture(Picture p, int x, int y) override;
     void set_text(TextBox box, const std::string& text) override;
     void enable(TextBox box) override;
-    int interval(Timer timer) const override;
-    void set_interval(Timer timer, int ms) override;
-    int send_command(const std::string& text) override;
     void beep() override;
     std::string current_directory() const override;
     int message_box(const std::string& text, int code, const std::string& title,
                     const std::string& help_file, int help_topic) override;
-    void close_and_end() override;
 
   private:
+    int sound_command(const std::string& text) override;
+    void sound_held(const std::string& text) override;
     void run_until(playback::Millis target);
     playback::SessionHooks::Next after_handler();
     void show_board();
@@ -90,9 +92,9 @@ class GameScreen : public WindowPort {
     void release_held();
 
     RealTime time_;
-    std::array<int, kTimerCount> intervals_ = kDesignIntervals;
-    double wake_now_ = 0;       // the real time of the wake running the handlers
-    double slice_started_ = 0;  // flat out: when this slice of handlers started
+    bool game_over_sent_ = false;  // the tune of a lost game is holding the clock
+    double wake_now_ = 0;          // the real time of the wake running the handlers
+    double slice_started_ = 0;     // flat out: when this slice of handlers started
     int slice_handlers_ = 0;
     playback::Millis reached_ = 0;  // the virtual time that real time has got to
     struct Held {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "frontend/title_face.h"
-#include "web/real_time.h"
+#include "playback/real_time.h"
 
 namespace gobix::web {
+
+using playback::Hold;
+using playback::RealTime;
 
 class TitleScreen {
   public:

@@ -26,9 +26,7 @@ Replay::Replay(const playback::Script& script, Settings settings, playback::Json
         window_.on_event = [this](const Recorded& event) { print(event); };
     }
     window_.on_paint = settings_.paint;
-    window_.on_interval = [this](Timer timer, int ms) { session_.interval_set(timer, ms); };
-    window_.on_command = [this](const std::string& text) { session_.sound_sent(text); };
-    window_.on_close = [this] { session_.close(); };
+    window_.attach(session_);
 }
 
 void Replay::print(const Recorded& e) {

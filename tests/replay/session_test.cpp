@@ -24,9 +24,7 @@ struct Game {
     explicit Game(std::optional<std::string> script_text, SessionHooks hooks = {})
         : session(window, testing::known_lengths(), std::move(hooks)) {
         window.directory = testing::D;
-        window.on_interval = [this](Timer timer, int ms) { session.interval_set(timer, ms); };
-        window.on_command = [this](const std::string& text) { session.sound_sent(text); };
-        window.on_close = [this] { session.close(); };
+        window.attach(session);
         if (script_text) {
             std::istringstream in(*script_text);
             session.play(playback::parse_script(in));

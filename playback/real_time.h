@@ -1,6 +1,6 @@
-// The game's virtual time as the page's real time moves on: it stands still while the game is out
-// of the player's sight (a hidden tab, the credits box open, a page the browser froze) and goes on
-// from there afterwards.
+// The game's virtual time as a front end's real time moves on: it stands still while the game is
+// out of the player's sight (a hidden tab, a minimised window, the credits box open, a page the
+// browser froze) and goes on from there afterwards.
 #pragma once
 
 #include <algorithm>
@@ -8,11 +8,11 @@
 
 #include "playback/clock.h"
 
-namespace gobix::web {
+namespace gobix::playback {
 
 class RealTime {
   public:
-    // Virtual time 0 is the real time `now` (the browser's milliseconds).
+    // Virtual time 0 is the real time `now` (milliseconds on the front end's monotonic clock).
     void start(double now) {
         origin_ = now;
         held_ = 0;
@@ -34,20 +34,20 @@ class RealTime {
     }
 
     // The virtual time reached at real time `now`.
-    playback::Millis at(double now) const {
+    Millis at(double now) const {
         if (flat_out_) {
-            return playback::kNever;
+            return kNever;
         }
         const double t = elapsed(now);
-        return t <= 0 ? 0 : static_cast<playback::Millis>(std::floor(t));
+        return t <= 0 ? 0 : static_cast<Millis>(std::floor(t));
     }
     // The real time at which virtual time `t` is reached; holds pass no time at all.
-    double real_at(playback::Millis t) const { return origin_ + static_cast<double>(t) / rate_; }
+    double real_at(Millis t) const { return origin_ + static_cast<double>(t) / rate_; }
 
     // The page woke at `now` for what was due at virtual time t, late: a blocking sound started
     // now holds the game for its whole length from now, as the desktop's frozen thread does, so
     // the game's time falls behind by that lateness instead of catching it up.
-    void fall_behind(double now, playback::Millis t) {
+    void fall_behind(double now, Millis t) {
         if (!flat_out_ && holds_ == 0 && now - real_at(t) > 0) {
             origin_ = now - static_cast<double>(t) / rate_;
         }
@@ -118,4 +118,4 @@ class Hold {
     bool on_ = false;
 };
 
-}  // namespace gobix::web
+}  // namespace gobix::playback
