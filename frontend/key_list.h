@@ -16,12 +16,13 @@ struct KeyHelp {
     std::string_view effect;  // what it does, in a few words for --help
 };
 
-inline constexpr std::array<KeyHelp, 7> kDesktopKeys = {{
+inline constexpr std::array<KeyHelp, 8> kDesktopKeys = {{
     {"arrows", "Flèches", "choose the direction; the gobix goes on until a wall stops it"},
     {"Space", "Espace", "stop on the next cell"},
     {"Enter", "", "press the button that has the focus (\"GO !\" on the title window)"},
     {"P, Pause", "P", "pause the game; the same key again goes on"},
     {"M", "M", "mute every sound, in either window; M again sounds them again"},
+    {"S", "", "while paused or at a game over, share the game: link copied, game saved"},
     {"F11", "F11", "fullscreen, and back"},
     {"Escape", "", "end the program (while a capture's or game over's sound plays, at its end)"},
 }};

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <span>
 
 #include "frontend/window_design.h"
+#include "pictures/surface.h"
 #include "recording_sound.h"
 #include "shell/design_controls.h"
 #include "shell/form1.h"
@@ -148,6 +150,12 @@ QImage grabbed(QWidget& window) {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A grab with `place` painted black, for what a comparison leaves out.
+QImage without(QImage shown, QRect place) {
+    QPainter(&shown).fillRect(place, Qt::black);
+    return shown;
+}
+
 // "SON COUPÉ" on either window and "PAUSE" on the game window show at their design places at
 // the window's zoom, wherever the design stands in the window.
 TEST(Design, TheSignsShowAtTheirDesignPlacesAtEachZoom) {
@@ -170,14 +178,18 @@ TEST(Design, TheSignsShowAtTheirDesignPlacesAtEachZoom) {
         EXPECT_EQ(changed_inside_and_out(sounding, muted, mute).second, 0);
         QTest::keyClick(game.text_box(2), Qt::Key_M);
 
-        const QImage playing = grabbed(game);
+        // Paused, the line under the board says how to share the game: no part of the sign.
+        const QRect share_line = game.zoom().pixels({0, kSurfaceHeight, kGameWindowContent.width(),
+                                                     kGameWindowContent.height() - kSurfaceHeight});
+        const QImage playing = without(grabbed(game), share_line);
+        const int yellow_playing = yellow_inside_and_out(playing, QRect()).second;
         QTest::keyClick(game.text_box(2), Qt::Key_P);
         ASSERT_TRUE(game.paused());
         const QRect pause = designed(frontend::kPauseSign, game.zoom());
-        const QImage paused = grabbed(game);
+        const QImage paused = without(grabbed(game), share_line);
         const auto [paused_in, paused_out] = yellow_inside_and_out(paused, pause);
         EXPECT_GT(paused_in, pause.width() * 2);
-        EXPECT_EQ(paused_out, yellow_before);
+        EXPECT_EQ(paused_out, yellow_playing);
         // Its shadow too stays in its place: nothing else of the window changed.
         EXPECT_EQ(changed_inside_and_out(playing, paused, pause).second, 0);
         game.close();

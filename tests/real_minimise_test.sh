@@ -11,10 +11,10 @@ x_test "$@"
 export SDL_AUDIODRIVER=dummy
 
 # look: one screenshot of the board; then, from it, whether the third life is shown and whether
-# the pause sign's red panel is (a band of it above the letters, centred on the maze).
+# the pause sign's red panel is (over the maze's top wall row, as the design places it).
 look() { import -window "$board" "$work/shot.png" 2>/dev/null; }
 life_left() { (($(colour_in "$work/shot.png" 32x32+112+0 "#FFFF00" 2>/dev/null) > 200)); }
-sign_shown() { (($(colour_in "$work/shot.png" 180x10+182+209 "#FF0000" 2>/dev/null) > 1500)); }
+sign_shown() { (($(colour_in "$work/shot.png" 136x18+204+37 "#FF0000" 2>/dev/null) > 1500)); }
 # poll_for TEST [SECONDS]: takes screenshots until TEST holds, at most SECONDS (default 20).
 poll_for() {
   local deadline=$((SECONDS + ${2:-20}))

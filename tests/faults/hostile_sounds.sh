@@ -15,7 +15,8 @@
 #   title_note_flood    Excelsor.mid holds 3.1 million notes at its first tick (FluidSynth held
 #                       SDL's audio lock for 30 s: "GO !" took 28.8 s, 1.1 GB on standard error)
 #   capture_endless_midi  silly.wav is a 44-byte MIDI file of one note lasting 142 million years:
-#                       the capture holds the game for the longest wait, 60 s, then Escape works
+#                       the capture holds the game for silly.wav's own length only, whatever
+#                       the file holds, and Escape then ends it
 # Usage: hostile_sounds.sh BUILD_DIR CASE SANITIZED(ON/OFF)
 set -euo pipefail
 case=$2
@@ -63,9 +64,9 @@ if [[ $case == capture_endless_midi ]]; then
   held=$((($(date +%s%N) - go) / 1000000))
   echo "Escape pressed during the capture's wait ended the program ${held} ms after GO"
   [[ $status -eq 0 ]] || fail "status $status"
-  # The bound tells a 60 s wait from an endless one; its margin leaves a loaded machine time to
-  # start the game and to end it.
-  ((held < 5850 + 60000 + 10000)) || fail "the wait lasted more than 60 s"
+  # The bound tells the capture's own 2 s from the file's length or the longest wait (60 s); its
+  # margin leaves a loaded machine time to start the game and to end it.
+  ((held < 5850 + 2007 + 20000)) || fail "the capture held the game past its own length"
 else
   play_and_escape
 fi
@@ -76,9 +77,7 @@ lines=$(game_stderr | grep -c '' || true)
 ((lines <= 1)) || fail "$lines lines on standard error"
 case $case in
   level_start_47s) ((lines == 0)) || fail "the largest accepted file was refused" ;;
-  capture_endless_midi)
-    game_stderr | grep -q "gobixone/silly.wav plays longer than a wait may last (60 s)" ||
-      fail "no line about the wait being cut off" ;;
+  capture_endless_midi) ;;
   title_note_flood)
     game_stderr | grep -q "gobixone/$target is not a playable MIDI file: " || fail "no line naming $target" ;;
   *) game_stderr | grep -q "gobixone/$target is not a playable WAV file: " || fail "no line naming $target" ;;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 
 #include "game/level.h"
 #include "heads/heads.h"
+#include "playback/sound_length.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 #include "shell/sound/sound_player.h"
@@ -25,7 +25,6 @@ namespace gobix {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using test::Bytes;
 
 // A player of the test's own, so that its complaints can be read back.
@@ -151,18 +150,6 @@ const BlockingSound kBlockingSounds[] = {
      }},
 };
 
-double wav_ms(const fs::path& file) {
-    SDL_AudioSpec format{};
-    Uint8* data = nullptr;
-    Uint32 bytes = 0;
-    if (SDL_LoadWAV(file.c_str(), &format, &data, &bytes) == nullptr) {
-        return 0;
-    }
-    SDL_FreeWAV(data);
-    const int frame = format.channels * SDL_AUDIO_BITSIZE(format.format) / 8;
-    return 1000.0 * bytes / frame / format.freq;
-}
-
 class SoundFileFault : public ::testing::TestWithParam<Fault> {
   protected:
     test::TempDir game_dir{"gobix faults "};
@@ -189,31 +176,23 @@ class SoundFileFault : public ::testing::TestWithParam<Fault> {
             test::write_file(sounds / fault.file, fault.damage(read_bytes(sounds / fault.file)));
         }
     }
-
-    bool broken(const std::string& file) const {
-        return GetParam().file == nullptr || file == GetParam().file;
-    }
 };
 
-TEST_P(SoundFileFault, OnlyTheBrokenSoundIsSilentAndNothingWaitsForIt) {
+// A broken sound is silent, and the game still holds for the sound's own length, so that a game
+// played here replays to the same state everywhere.
+TEST_P(SoundFileFault, OnlyTheBrokenSoundIsSilentAndTheGameHoldsForItsOwnLength) {
+    const playback::SoundLengths own = playback::built_in_sound_lengths();
     {
         TestSpeaker speaker(reported);
         Form2 title(speaker);      // its load plays the title music
         Form1 window(0, speaker);  // its load plays the level's start
         for (const BlockingSound& sound : kBlockingSounds) {
-            const auto start = Clock::now();
+            const playback::Millis before = window.clock().now();
             sound.event(window.jeu());
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            std::printf("[ measured ] %s: %.0f ms\n", sound.file, ms);
-            // The intact sound's length: a hold lasts it, a busy machine's slow call far less.
-            const double length = wav_ms(fs::path(GOBIX_BUILT_SOUNDS) / sound.file);
-            if (broken(sound.file)) {
-                EXPECT_LT(ms, length / 2) << sound.file << " is broken but held the game up";
-            } else {
-                EXPECT_GE(ms, length - 30) << sound.file << " is intact but did not hold the game";
-                EXPECT_LT(ms, length + 1000) << sound.file;
-            }
+            const playback::Millis held = window.clock().now() - before;
+            std::printf("[ measured ] %s: held %lld ms\n", sound.file,
+                        static_cast<long long>(held));
+            EXPECT_EQ(held, own.of(sound.file)) << sound.file;
         }
     }  // closing the player flushes the disk driver's file
 
