@@ -113,7 +113,7 @@ void check_game(std::string_view rest, const ZlibWay& way) {
     playback::Script game;
     playback::Millis t = 0;
     for (std::size_t i = 0; i + 1 < rest.size(); i += 2) {
-        t += static_cast<std::uint8_t>(rest[i]) * 37;
+        t += playback::Millis{static_cast<std::uint8_t>(rest[i])} * 37;
         const int key = static_cast<std::uint8_t>(rest[i + 1]);  // 0: the "KC" click
         game.inputs.push_back(
             {t, key == 0 ? playback::Input::Kind::click : playback::Input::Kind::key, key});

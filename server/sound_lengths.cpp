@@ -2,6 +2,8 @@
 
 namespace gobix::scores {
 
-playback::SoundLengths game_sound_lengths() { return playback::built_in_sound_lengths(); }
+playback::SoundLengths game_sound_lengths() {
+    return playback::built_in_sound_lengths();
+}
 
 }  // namespace gobix::scores

@@ -26,9 +26,9 @@ struct ZlibWay {
 // Written a piece at a time, as zlib's own bound on its output is not kept for every setting.
 std::string zlib_deflate(const std::string& raw, const ZlibWay& way) {
     z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, way.level, Z_DEFLATED, way.window_bits, way.memory_level,
-                           way.strategy),
-              Z_OK);
+    EXPECT_EQ(
+        deflateInit2(&z, way.level, Z_DEFLATED, way.window_bits, way.memory_level, way.strategy),
+        Z_OK);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
     z.avail_in = static_cast<uInt>(raw.size());
     std::string out;
@@ -71,8 +71,8 @@ std::vector<std::string> raw_cases() {
         "",
         "a",
         playback::packed_script(game),
-        std::string(20000, 'x'),  // matches of 258 bytes, reaching back one byte
-        random,                   // every literal, and stored blocks
+        std::string(20000, 'x'),           // matches of 258 bytes, reaching back one byte
+        random,                            // every literal, and stored blocks
         random + random.substr(232, 400),  // a match 32 KiB back
         random.substr(0, 300) + std::string(5000, '\0') + random.substr(0, 300),
     };
@@ -125,7 +125,7 @@ TEST(Inflate, RefusesAStreamPastItsBoundAsItInflates) {
     // A few kilobytes that would inflate to 50 MB are refused at the bound: not after it (that
     // would take the 50 MB first), and with the checksum, which comes last, never reached.
     const std::string bomb =
-        zlib_deflate(std::string(50'000'000, '\0'), {9, Z_DEFAULT_STRATEGY, 15, 9});
+        zlib_deflate(std::string(std::size_t{50'000'000}, '\0'), {9, Z_DEFAULT_STRATEGY, 15, 9});
     ASSERT_LT(bomb.size(), 64'000u);
     const Inflated refused = zlib_inflate(bomb, 700'000);
     EXPECT_TRUE(refused.too_long);
@@ -232,9 +232,9 @@ TEST(Inflate, RefusesEveryBrokenStreamWithItsReason) {
     const std::string dictionary("\x78\x20\x00\x00\x00\x01", 6);  // 0x7820 is a multiple of 31
     const Broken cases[] = {
         {"nothing", "", "too short for a zlib stream"},
-        {"not deflate", "\x79\x01\x03\x00", "does not start as a zlib stream"},
-        {"a window past 32 KiB", "\x88\x01\x03\x00", "does not start as a zlib stream"},
-        {"a header check that fails", "\x78\x02\x03\x00", "does not start as a zlib stream"},
+        {"not deflate", "\x79\x01\x03", "does not start as a zlib stream"},
+        {"a window past 32 KiB", "\x88\x01\x03", "does not start as a zlib stream"},
+        {"a header check that fails", "\x78\x02\x03", "does not start as a zlib stream"},
         {"a preset dictionary", dictionary, "asks for a preset dictionary"},
         {"a block of type 3", Bits().put(1, 1).put(3, 2).stream(),
          "of a type deflate does not have"},

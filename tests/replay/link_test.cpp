@@ -232,7 +232,7 @@ TEST(Link, HoldsItsBoundsAtTheirEdge) {
         EXPECT_EQ(error.fault(), LinkFault::too_long);
     }
 
-    constexpr playback::Millis kSixHours = 6 * 60 * 60 * 1000;
+    constexpr playback::Millis kSixHours = playback::Millis{6} * 60 * 60 * 1000;
     EXPECT_EQ(playback::script_of_link(link_of_packed(number(kSixHours << 3 | 7))).end, kSixHours);
     try {
         playback::script_of_link(
@@ -250,8 +250,8 @@ TEST(Link, IsRefusedWithOneCharacterMore) {
     std::set<std::size_t> left_over;
     Script s;
     for (int n = 0; n < 12; ++n) {
-        s.inputs.push_back({n * 997, kKey, 37 + n % 4});
-        s.end = n * 997 + 5;
+        s.inputs.push_back({playback::Millis{n} * 997, kKey, 37 + n % 4});
+        s.end = playback::Millis{n} * 997 + 5;
         const std::string fragment = playback::link_fragment(s);
         left_over.insert((fragment.size() - 2) % 4);
         for (const char more : {'A', 'Q', '_'}) {

@@ -2,6 +2,7 @@
 // rate per address, the bounded turn to replay and the site's paths.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -150,10 +151,19 @@ TEST(ReplayGate, BusyPastTheRunningAndTheWaiting) {
         std::this_thread::yield();
     }
     ASSERT_EQ(gate.waiting(), 1);
-    const ReplayGate::Turn third(gate);
-    EXPECT_FALSE(third);
+    std::atomic<int> third_had_a_turn{-1};
+    std::thread third([&] {
+        const ReplayGate::Turn turn(gate);
+        third_had_a_turn = turn ? 1 : 0;
+    });
+    // Until the third is answered, or waits beside the second (which it must not).
+    while (third_had_a_turn == -1 && gate.waiting() < 2) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(third_had_a_turn, 0) << "the third waited past the bound on waiting";
     first.reset();
     waiting.join();
+    third.join();
     EXPECT_TRUE(second_had_a_turn);
 }
 

@@ -439,6 +439,7 @@ describe('the record of this device', () => {
     await tied.page.waitForFunction(() => window.gobix.screen === 'title', null, { timeout: kDeadline });
     assert.equal(await tied.page.locator('#game-over').isVisible(), false);
     await go(tied.page);
+    assert.equal(await tied.page.locator('#game-over').isVisible(), false, 'the last game\'s line shows in the next');
     assert.equal(await tied.page.evaluate(() => document.body.classList.contains('moved')), false);
   });
 
