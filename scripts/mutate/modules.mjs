@@ -18,4 +18,5 @@ export const modules = {
   'arrows.js': { files: ['controls.test.mjs'], pattern: null },
   'shared.js': { files: ['screens.test.mjs'], pattern: null },
   'offline.js': { files: ['offline.test.mjs'], pattern: null },
+  'fame.js': { files: ['fame.test.mjs'], pattern: null },
 };

@@ -11,6 +11,7 @@ import { paintBoard, paintFace, startFitting } from './layout.js';
 import { watchPads } from './input.js';
 import { gameOver as showGameOver, nextGame as hideGameOver, screenShown } from './hints.js';
 import './arrows.js';
+import './fame.js';
 import { gameOver as offerGameLink, playAddress, showTitle, whenSoundsLearned } from './share.js';
 import { askLeave, gameBegins, recordToBeat, score, showPause, toggleSound } from './controls.js';
 

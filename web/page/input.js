@@ -45,7 +45,8 @@ document.addEventListener('keydown', (event) => {
     leaveDemo();
     return;
   }
-  if (!game() || el.about.open) return;
+  // A box that asks something of the player (the about box, the hall of fame's) keeps its keys.
+  if (!game() || document.querySelector('dialog[open]')) return;
   if (isFullscreenKey(event) || leavesFullscreen(event)) {
     event.preventDefault();
     if (isFullscreenKey(event) && !event.repeat) toggleFullscreen();

@@ -295,6 +295,14 @@ window.addEventListener('hashchange', async () => {
   if (!playersGame()) playDemo(linkBytes(fragment), 'link');
 });
 
+// A link from elsewhere on the page (the hall of fame's "Regarder"): its demo, as a link pasted
+// into the address; during the player's own game, nothing. Returns whether it plays.
+export async function watchLink(fragment) {
+  if (!module() || playersGame()) return false;
+  await soundsLearned;
+  return !playersGame() && playDemo(linkBytes(fragment), 'link');
+}
+
 // The demo of the address's fragment, if it has one: at real speed, or flat out with
 // ?speed=max. Returns whether one plays.
 export function playAddress() {
