@@ -79,7 +79,9 @@ int serve(const Options& options) {
               << (v6 ? "]" : "") << ":" << port << "/" << std::endl;
     std::thread stopper = stop_on_signal(server, signals);
     const bool listened = server.listen_after_bind();
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // The signal is blocked in every thread and the stopper waits for it in sigwait: this wakes
+    // it to end, it cannot kill it.
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
     return listened ? 0 : 1;
 }

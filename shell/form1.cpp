@@ -103,8 +103,10 @@ void Form1::set_zoom(const Zoom& zoom) {
 // What is due by now runs in the headless runner's order; a handler that waits for a sound leaves
 // the session's clock ahead of real time until the sound's end.
 void Form1::wake() {
-    if (stepping_ || closed_) {
-        return;  // the credits box's own loop, inside a handler: its end wakes the window again
+    if (stepping_ || releasing_ || closed_) {
+        // The credits box's own loop inside a handler, or a held key coming back through the key
+        // handler: the wake that is running goes on from there, in order, instead of nesting.
+        return;
     }
     const double real = now();
     time_.see(real);
@@ -172,11 +174,13 @@ void Form1::to_screen(std::function<void()> call) {
 }
 
 void Form1::release_held() {
+    releasing_ = true;
     while (!held_.empty() && held_.front().at <= reached_) {
         const std::function<void()> call = std::move(held_.front().call);
         held_.pop_front();
         call();
     }
+    releasing_ = false;
 }
 
 QLineEdit* Form1::text_box(int number) const {

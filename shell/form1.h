@@ -127,6 +127,7 @@ class Form1 : public QDialog, public playback::SessionWindow {
     double wake_now_ = 0;           // the real time of the wake running the handlers
     playback::Millis reached_ = 0;  // the virtual time that real time has got to
     bool stepping_ = false;         // the session runs handlers (the credits box's loop may wake)
+    bool releasing_ = false;        // held calls reach the screen, each key back through the filter
     std::optional<Timer> ticking_;  // the timer whose handler runs
     struct Held {
         playback::Millis at;
