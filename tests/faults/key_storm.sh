@@ -2,8 +2,9 @@
 # Ten seconds of key presses at thousands a second on the game window (arrows, Space, letters
 # that land in the focused text box): the game neither crashes nor freezes; afterwards its board
 # is still drawn and Escape still ends it with status 0.
-# Usage: key_storm.sh BUILD_DIR
+# Usage: key_storm.sh BUILD_DIR [SANITIZED(ON/OFF)]
 set -euo pipefail
+sanitized=${2:-OFF}
 . "$(dirname "$0")/../x-lib.sh"
 x_test "$@"
 
@@ -46,7 +47,9 @@ kill -0 "$game" 2>/dev/null || fail "the game ended during the storm"
 wall_drawn() { [[ $(count_colour "$board" 32x32+32+32 "#0000FF") -lt 100 ]]; }
 wait_for 30 "the board is no longer drawn" wall_drawn
 escape=$(date +%s%N)
-play_and_escape 20
+# Every key of the storm is handled before Escape: AddressSanitizer's build takes a few times
+# longer to get through them.
+if [[ $sanitized == ON ]]; then play_and_escape 60; else play_and_escape 20; fi
 echo "Escape ended the game $((($(date +%s%N) - escape) / 1000000)) ms after it was sent"
 grep -v '^$' "$work/stderr" && fail "the game wrote on standard error"
 echo "faults.key_storm: passed"
