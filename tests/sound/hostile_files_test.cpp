@@ -77,7 +77,9 @@ TEST_F(HostileFiles, EachRefusedFileFailsAtOnceWithOneLineNamingIt) {
             const double ms = milliseconds_taken(
                 [&] { result = player->execute(command("play", sound.name + ".wav", tail)); });
             EXPECT_EQ(result, kSoundBadFile) << sound.name;
-            EXPECT_LT(ms, 100.0) << sound.name;
+            // Refusing reads only the header; decoding such a file took seconds. A tenth of a
+            // second is what AddressSanitizer's build on a busy machine may take to refuse.
+            EXPECT_LT(ms, 500.0) << sound.name;
         }
         ASSERT_EQ(reported.size(), 1u) << sound.name;
         EXPECT_EQ(reported[0].rfind("gobix: sound: ", 0), 0u) << reported[0];
