@@ -194,6 +194,13 @@ TEST_P(SoundFileFault, OnlyTheBrokenSoundIsSilentAndTheGameHoldsForItsOwnLength)
                         static_cast<long long>(held));
             EXPECT_EQ(held, own.of(sound.file)) << sound.file;
         }
+        // The waited sounds play beside the game: the device gets time, within a bound, to play
+        // what it was handed before the player closes.
+        const fs::path device = output_dir.path() / "device.raw";
+        for (int i = 0;
+             i < 200 && GetParam().file != nullptr && test::peak_of_raw_s16(device) <= 1000; ++i) {
+            SDL_Delay(50);
+        }
     }  // closing the player flushes the disk driver's file
 
     const int peak = test::peak_of_raw_s16(output_dir.path() / "device.raw");
