@@ -405,7 +405,10 @@ TEST(GamePause, PAndPauseStopTheGameAndPlayOnWithNoTickLostOrDoubled) {
     const auto skulls = window.skulls;
     const std::size_t ticks_at_pause = ledger.ticks.size();
     const playback::Millis clock_at_pause = window.clock().now();
-    QTest::qWait(1000);  // four of head 1's intervals
+    // Four of head 1's intervals, watched all through so that a tick fails the test at once.
+    for (int i = 0; i < 20 && ledger.ticks.size() == ticks_at_pause; ++i) {
+        QTest::qWait(50);
+    }
     EXPECT_EQ(ledger.ticks.size(), ticks_at_pause) << "a timer ticked while paused";
     EXPECT_EQ(window.skulls, skulls) << "a head moved while paused";
     EXPECT_EQ(window.clock().now(), clock_at_pause);

@@ -8,7 +8,8 @@ import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  faceX, go, kDeadline, kMovableClock, nativeRunner, open, pollUntil, serve, setHidden, setUpFile, site, state,
+  faceX, go, kDeadline, kMovableClock, nativeRunner, open, pause, pollUntil, serve, setHidden, setUpFile, site,
+  state,
   stickTable, virtualTime, waitForState, wavMilliseconds,
 } from './lib.mjs';
 
@@ -71,9 +72,11 @@ describe('a page opened in a hidden tab', () => {
     });
     const x = await faceX(page);
     const wakes = await page.evaluate(() => window.gobix.wakes);
-    // Fixed on purpose: real time in which a page shown would step its face and wake.
-    await page.waitForTimeout(1000);
-    assert.equal(await faceX(page), x, 'the face stepped in a hidden tab');
+    // A second of real time in which a page shown would step its face and wake, watched all
+    // through so that a step fails the test at once.
+    for (const end = Date.now() + 1000; Date.now() < end; await pause(100)) {
+      assert.equal(await faceX(page), x, 'the face stepped in a hidden tab');
+    }
     assert.equal(await page.evaluate(() => window.gobix.wakes), wakes);
     await setHidden(page, false);
     await pollUntil(async () => (await faceX(page)) !== x, () => 'the face never stepped once shown');

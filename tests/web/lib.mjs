@@ -26,7 +26,7 @@ export const goldenScripts = join(source, 'tests/replay/golden');
 // How long a test waits for something the page must do; a slow machine only makes it wait more.
 export const kDeadline = 30000;
 
-const pause = (ms) => new Promise((wake) => setTimeout(wake, ms));
+export const pause = (ms) => new Promise((wake) => setTimeout(wake, ms));
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
